@@ -1,0 +1,33 @@
+// The PC console: standard output, keyboard, cursor, screen and speaker.
+#pragma once
+
+// Standard output: written out at once when it is a character device, buffered in
+// 512-byte blocks otherwise. con_printf answers the count written or -1.
+int con_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void con_flush();
+
+// Standard error, for the two texts the program writes there.
+int con_eprintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Keys as PC key codes, 0 to 255: a cursor or function key gives 0, then its scan code at
+// the next read. con_end_of_input (-1) once standard input is closed or used up; a key read
+// then never blocks again. Without echo, Ctrl-C is the key 3; with echo it is Ctrl-Break.
+constexpr int con_end_of_input = -1;
+int con_read_key();
+int con_read_key_echo();
+
+// Cursor position, 1-based: 0 with column and row set, -1 when it is not known (no
+// terminal, or none that answers). Setting does nothing when there is no terminal.
+int con_get_cursor(int *column, int *row);
+void con_set_cursor(int column, int row);
+
+// Clear the screen and put the cursor at the top left; nothing without a terminal.
+void con_clear_screen();
+
+// Speaker tone (18 Hz or less is ignored), speaker off, and a real delay.
+void con_speaker_on(unsigned frequency_hz);
+void con_speaker_off();
+void con_delay(unsigned milliseconds);
+
+// Puts the terminal back as the program found it; safe in a signal handler.
+void con_restore_terminal();

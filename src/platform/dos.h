@@ -1,0 +1,141 @@
+// The DOS services that the rest of the program calls on. Everything here speaks DOS:
+// drive letters, '\' separators, 8.3 upper-case names and 80-byte paths. Only the files
+// of src/platform know that the host underneath is POSIX.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Error numbers, as DOS reports them; dos_errno holds the last one set.
+enum DosError : int {
+    dos_ok = 0,
+    dos_file_not_found = 2,
+    dos_path_not_found = 3,
+    dos_too_many_open = 4,
+    dos_access_denied = 5,
+    dos_invalid_handle = 6,
+    dos_no_memory = 8,
+    dos_invalid_drive = 15,
+    dos_no_more_files = 18,
+    dos_invalid_argument = 19, // the C library's EINVAL: "Invalid argument"
+    dos_path_too_long = 20,    // a path over DOS's limits: never cut into another path
+    dos_ambiguous_name = 21,   // two host entries bear the same DOS name
+};
+extern int dos_errno;
+
+// Limits of DOS paths.
+constexpr std::size_t dos_max_path = 80;   // a full path with its terminator
+constexpr std::size_t dos_max_dir = 66;    // a directory part with its terminator
+constexpr std::size_t dos_max_name = 9;    // a name part with its terminator
+constexpr std::size_t dos_max_ext = 5;     // an extension part with its dot and terminator
+constexpr std::size_t dos_max_drive = 3;   // a drive part ("C:") with its terminator
+constexpr std::size_t dos_max_curdir = 64; // a current directory report with its terminator
+
+// Attribute bits of a directory entry.
+enum DosAttribute : unsigned char {
+    attr_read_only = 0x01,
+    attr_hidden = 0x02,
+    attr_system = 0x04,
+    attr_directory = 0x10,
+    attr_archive = 0x20,
+};
+
+// The record that find first fills and find next continues from. The reserved bytes are
+// the platform's own; callers read only the fields after them.
+struct FindRecord {
+    unsigned char reserved[21];
+    unsigned char attribute;
+    std::uint16_t time;
+    std::uint16_t date;
+    std::uint32_t size;
+    char name[13];
+};
+
+// Find first: 0 when an entry was found, -1 when none (dos_errno says why). The directory
+// is read once, whole; entries come sorted by DOS name. Find next: 0 or -1 likewise; the
+// listing is released when find next reports the end.
+int dos_find_first(const char *path, int attribute_mask, FindRecord *record);
+int dos_find_next(FindRecord *record);
+
+// Split a path into drive ("C:"), directory (with its trailing separator), name and
+// extension (with its dot); absent parts are empty, leading blanks are skipped and at most
+// 80 characters are read. A name over 8 or an extension over 4 is cut, as DOS does. The
+// result says which parts were present, and split_path_cut when the text was over 80
+// characters or the directory over 65, where the parts would name another path.
+enum SplitFlags : int {
+    split_extension = 1,
+    split_filename = 2,
+    split_directory = 4,
+    split_drive = 8,
+    split_wildcards = 16,
+    split_path_cut = 32,
+};
+int dos_split_path(const char *path, char *drive, char *dir, char *name, char *ext);
+
+// Current drive, 0 for A. Current directory of a drive (1 for A, 0 for the current one)
+// without drive and leading '\', empty at the root: 0 on success; -1 with dos_errno
+// dos_invalid_drive or dos_path_too_long, the buffer left untouched.
+int dos_current_drive();
+int dos_current_directory(int drive, char *buffer);
+
+// Full path of a DOS path: drive, '\' from the root, "." and ".." resolved, upper-cased.
+// Null when the drive is invalid, ".." passes the root, or the result with its terminator
+// exceeds size bytes.
+char *dos_full_path(char *buffer, const char *path, std::size_t size);
+
+// Whether a DOS path names an entry now: 1 when one or more entries bear its name (an
+// ambiguous name counts, since none of them is gone), 0 when none does, -1 when its
+// directory cannot be reached.
+int dos_entry_exists(const char *path);
+
+// Handles: duplicate (a new handle or -1), force one onto another (0 or -1), close (0 or
+// -1). Every handle the platform makes is close-on-exec.
+int dos_dup(int handle);
+int dos_force_dup(int source, int target);
+int dos_close(int handle);
+
+// Streams opened by DOS name; "NUL" in any directory is the null device.
+struct DosStream;
+DosStream *dos_open_stream(const char *path, const char *mode);
+int dos_stream_handle(DosStream *stream);
+int dos_close_stream(DosStream *stream);
+
+// Run a command through the interpreter that COMSPEC names: 0 once it ran (its exit code
+// dropped), -1 when COMSPEC is unset, the command is over 123 characters or the start
+// failed. Standard streams are written out first.
+int dos_run_command(const char *command);
+
+// Milliseconds since the program started, or -1 when the host clock cannot be read.
+std::int32_t dos_clock_ms();
+
+// The interrupt signal (Ctrl-C, Ctrl-Break). The handler runs at the platform's next
+// service call after the press, with the disposition reverted to the default first.
+using DosSignalHandler = void (*)(int);
+constexpr int dos_sigint = 2;
+void dos_set_interrupt_handler(DosSignalHandler handler);
+void dos_ignore_interrupt();
+// Hands a recorded press to the program's handler; every service call does this itself.
+void dos_deliver_interrupt();
+
+// At-exit handlers (up to 32, run latest first): 0 when registered, -1 when full.
+int dos_atexit(void (*handler)());
+// Exit: at-exit handlers, streams written out, terminal restored, then the status.
+[[noreturn]] void dos_exit(int status);
+// Abnormal end: standard output written out, "Abnormal program termination" CR LF on
+// standard error, status 3, no at-exit handlers.
+[[noreturn]] void dos_abort();
+
+// Heap memory: null when exhausted.
+void *dos_malloc(std::size_t size);
+void dos_free(void *block);
+
+// Error report: prefix, ": ", the text of dos_errno, newline, on standard error.
+void dos_report_error(const char *prefix);
+const char *dos_error_text(int error);
+
+// Upper-cases a to z in place; nothing else changes.
+char *dos_upcase(char *text);
+
+// The self-integrity check of the program's own executable: 0 when its seal holds, -1
+// when the file is altered, unsealed or unreadable.
+int dos_check_program_seal();

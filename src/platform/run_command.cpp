@@ -1,0 +1,68 @@
+// Running one command through the interpreter that COMSPEC names, as DOS's EXEC does.
+#include "platform/child.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t longest_command = 123; // what fits in a DOS command tail
+
+// Where COMSPEC is unset, the interpreter beside our own executable stands in, as DOS
+// sets COMSPEC when it boots. Done once, at the first command.
+void default_comspec() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    if (std::getenv("COMSPEC") != nullptr) {
+        return;
+    }
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return;
+    }
+    self[length] = '\0';
+    char *slash = std::strrchr(self, '/');
+    static const char interpreter[] = "kv-command";
+    if (slash == nullptr || (slash - self) + 1 + sizeof interpreter > sizeof self) {
+        return;
+    }
+    std::memcpy(slash + 1, interpreter, sizeof interpreter);
+    setenv("COMSPEC", self, 1);
+}
+
+} // namespace
+
+int dos_run_command(const char *command) {
+    dos_deliver_interrupt();
+    default_comspec();
+    const char *comspec = std::getenv("COMSPEC");
+    if (comspec == nullptr || comspec[0] == '\0') {
+        dos_errno = dos_file_not_found;
+        return -1;
+    }
+    if (std::strlen(command) > longest_command) {
+        dos_errno = dos_invalid_argument;
+        return -1;
+    }
+    con_flush();
+    char switch_text[] = "/C";
+    char *argv[] = {const_cast<char *>(comspec), switch_text, const_cast<char *>(command), nullptr};
+    int pid = platform_start_child(comspec, argv);
+    if (pid < 0) {
+        return -1;
+    }
+    if (pid > 0 && host_wait_child(pid) != 0) {
+        return -1;
+    }
+    // A press during the child's run reaches the program's handler only now.
+    dos_deliver_interrupt();
+    return 0;
+}

@@ -1,0 +1,82 @@
+// The interrupt signal as DOS gives it to a program. The host handler only records a
+// press; the program's handler runs at the platform's next service call, so it never runs
+// inside malloc or printf. The ends that a program cannot handle (SIGTERM, SIGHUP, SIGQUIT)
+// put the terminal back before they take the process.
+#include "platform/console.h"
+#include "platform/dos.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+enum InterruptDisposition { interrupt_default, interrupt_handled, interrupt_ignored };
+
+volatile sig_atomic_t disposition = interrupt_default;
+volatile sig_atomic_t press_pending = 0;
+DosSignalHandler program_handler = nullptr;
+
+void on_interrupt(int) {
+    if (disposition == interrupt_handled) {
+        press_pending = 1;
+    } else if (disposition == interrupt_default) {
+        // DOS's default for Ctrl-C: end the program, status 1.
+        con_restore_terminal();
+        _exit(1);
+    }
+}
+
+void on_fatal(int signal_number) {
+    con_restore_terminal();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal_number, &fallback, nullptr);
+    raise(signal_number);
+}
+
+void install(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a key read in progress is interrupted
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Installed while the program loads, before anything can change the terminal.
+struct HandlersAtLoad {
+    HandlersAtLoad() {
+        install(SIGINT, on_interrupt);
+        install(SIGTERM, on_fatal);
+        install(SIGHUP, on_fatal);
+        install(SIGQUIT, on_fatal);
+        // A closed pipe on standard output is a write error, not the end of the run.
+        signal(SIGPIPE, SIG_IGN);
+    }
+};
+const HandlersAtLoad handlers_at_load;
+
+} // namespace
+
+void dos_set_interrupt_handler(DosSignalHandler handler) {
+    program_handler = handler;
+    press_pending = 0;
+    disposition = interrupt_handled;
+}
+
+void dos_ignore_interrupt() {
+    disposition = interrupt_ignored;
+    press_pending = 0;
+}
+
+void dos_deliver_interrupt() {
+    if (press_pending == 0) {
+        return;
+    }
+    press_pending = 0;
+    if (disposition != interrupt_handled) {
+        return;
+    }
+    disposition = interrupt_default;
+    program_handler(dos_sigint);
+}

@@ -1,0 +1,30 @@
+// Controls of the platform's test build, which tests link instead of the real platform to
+// cause the faults that cannot be caused from outside. Nothing here exists in the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Puts every control back to "behave like the real platform", and forgets what was run.
+void test_platform_reset();
+
+// Heap: the next `successes` allocations succeed, every one after fails; -1 never fails.
+void test_platform_fail_alloc_after(long successes);
+
+// Clock: a fixed reading in milliseconds (-1 for "not available"), or the real clock.
+void test_platform_set_clock(std::int32_t milliseconds);
+void test_platform_use_real_clock();
+
+// The start of a child interpreter: run it for real, record it only, or fail the start.
+enum TestChildMode { child_run_real, child_record_only, child_fail_start };
+void test_platform_set_child_mode(TestChildMode mode);
+// Called with the command line (the text after "/C ") of every recorded start, so a test
+// can act as the interpreter would.
+void test_platform_on_child(void (*action)(const char *command_line));
+// The command lines of every child started (or refused) since the last reset.
+const std::vector<std::string> &test_platform_commands();
+
+// Handle duplication: the next `successes` duplications succeed, every one after fails;
+// -1 never fails.
+void test_platform_fail_dup_after(long successes);

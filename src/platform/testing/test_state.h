@@ -1,0 +1,18 @@
+// What the test build's doubles consult (internal to the test build).
+#pragma once
+
+#include "test_platform.h"
+
+struct TestPlatformState {
+    long alloc_successes_left = -1;
+    bool fixed_clock = false;
+    std::int32_t clock_ms = 0;
+    TestChildMode child_mode = child_run_real;
+    void (*child_action)(const char *command_line) = nullptr;
+    std::vector<std::string> commands;
+    long dup_successes_left = -1;
+};
+
+extern TestPlatformState test_state;
+
+bool test_take_success(long &successes_left);
