@@ -1,0 +1,83 @@
+// The program's entry: start-up, the usage pages or the run over the masks, the report.
+#include <cstdint>
+
+#include "app/option_scanner.h"
+#include "app/program_title.h"
+#include "app/run_end.h"
+#include "app/run_report.h"
+#include "app/run_state.h"
+#include "app/usage_pages.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "search/walker.h"
+
+namespace {
+
+const char run_option_letters[] = "tTPp";
+
+void check_program_file() {
+    if (dos_check_program_seal() == -1) {
+        con_printf("KV-ZAPR: program file has been altered.\n");
+        dos_abort();
+    }
+}
+
+void start_run_state() {
+    run_options.prompt_each_file = true;
+    run_options.beep_on_exit = false;
+    run_totals.files_deleted = 0;
+    run_totals.files_bypassed = 0;
+    run_totals.subdirs_searched = 0;
+}
+
+// The scanner counts words in 16 bits; words past its reach can only be masks.
+std::int16_t scanner_word_count(int word_count) {
+    return word_count > INT16_MAX ? INT16_MAX : static_cast<std::int16_t>(word_count);
+}
+
+void read_options(int word_count, const char *const *words) {
+    const std::int16_t count = scanner_word_count(word_count);
+    std::int16_t letter;
+    while ((letter = next_option(count, words, run_option_letters)) != option_end) {
+        if (letter == 'P' || letter == 'p') {
+            run_options.prompt_each_file = false;
+        } else if (letter == 'T' || letter == 't') {
+            run_options.beep_on_exit = true;
+        }
+    }
+}
+
+void print_banner() {
+    con_printf("\n");
+    con_printf("%sDate last revised : %s \n", program_title_line, program_revision_date);
+    con_printf("Please Wait ....\n\n");
+}
+
+// The full path only tells whether DOS can name the word; the walker gets it as typed.
+void search_masks(int word_count, const char *const *words) {
+    for (int index = option_index; index < word_count; ++index) {
+        char full_path[dos_max_path];
+        if (dos_full_path(full_path, words[index], sizeof full_path) == nullptr) {
+            con_printf("Unable to obtain full path of %s\n", words[index]);
+        }
+        search_and_delete(words[index]);
+    }
+}
+
+} // namespace
+
+int main(int word_count, char **words) {
+    dos_set_interrupt_handler(handle_ctrl_break);
+    dos_atexit(sign_off_at_exit);
+    check_program_file();
+    start_run_state();
+    if (word_count < 2) {
+        show_usage_pages();
+        dos_exit(0);
+    }
+    read_options(word_count, words);
+    print_banner();
+    search_masks(word_count, words);
+    print_run_report();
+    dos_exit(0);
+}
