@@ -45,7 +45,7 @@ const ElapsedCase elapsed_cases[] = {
     {"one_minute", 60000, "1", "0"},
     {"seventy_seconds", 70000, "1", "10"},
     {"over_an_hour_not_carried", 3725400, "62", "5"},
-    {"largest_reading", INT32_MAX, "35791", "34"},
+    {"largest_reading", INT32_MAX, "35791", "23"},
 };
 
 class RunReportElapsed : public RunReport, public testing::WithParamInterface<ElapsedCase> {};
