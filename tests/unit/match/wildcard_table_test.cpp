@@ -91,6 +91,15 @@ const MatchRow star_scans[] = {
 };
 INSTANTIATE_TEST_SUITE_P(StarScans, MatchTable, testing::ValuesIn(star_scans));
 
+// The scan commits to the first position that answers text_ended_first: a later position
+// would reach the malformed class with a character it does not accept.
+const MatchRow scan_commits[] = {
+    {"*Q[BA-]QQQQ", "QBQQQ", text_ended_first},
+    {"*Q[BA-]QQQQ", "XQQQQ", bad_pattern},
+    {"*Q[BA-]QQQQ", "QBQQQQ", matched},
+};
+INSTANTIATE_TEST_SUITE_P(ScanCommits, MatchTable, testing::ValuesIn(scan_commits));
+
 const MatchRow classes[] = {
     {"[A-C]*", "BOOK", matched},    {"[!A-C]*", "BOOK", class_failed},
     {"[^A-C]*", "DATA", matched},   {"[Z-A]*", "BOOK", matched},
