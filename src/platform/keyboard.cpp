@@ -1,0 +1,106 @@
+// Key reads as DOS gives them: one PC key code per read, an extended key as 0 and then its
+// scan code. A terminal's sequences are decoded; a file or pipe gives its bytes as they are.
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/key_ahead.h"
+#include "platform/key_decode.h"
+#include "platform/terminal.h"
+
+namespace {
+
+// How long the rest of a key sequence may take to follow its Esc.
+constexpr int sequence_wait_ms = 50;
+
+enum Echo { echo_off, echo_on };
+
+// The scan code owed after an extended key's 0; -1 when none is.
+int pending_scan_code = -1;
+
+// Waits for input with the interrupt delivered on every press; false at the end of input.
+bool fill_delivering(KeyAhead *ahead, int fd, int timeout_ms, FillAmount amount,
+                     FillResult *result) {
+    for (;;) {
+        *result = key_ahead_fill(ahead, fd, timeout_ms, amount);
+        if (*result != fill_interrupted) {
+            return *result != fill_ended;
+        }
+        dos_deliver_interrupt();
+    }
+}
+
+// A file or pipe: the next byte, read one at a time so nothing past it is taken.
+int next_plain_byte(KeyAhead *ahead) {
+    FillResult result = fill_timed_out;
+    while (ahead->count == 0) {
+        if (!fill_delivering(ahead, 0, -1, fill_one_byte, &result)) {
+            return con_end_of_input;
+        }
+    }
+    int code = ahead->bytes[0];
+    key_ahead_remove(ahead, 0, 1);
+    return code;
+}
+
+// Decodes the next key from the bytes ahead, reading more while a sequence is unfinished.
+int next_terminal_key(KeyAhead *ahead, int fd) {
+    FillResult result = fill_timed_out;
+    for (;;) {
+        if (ahead->count == 0 && !fill_delivering(ahead, fd, -1, fill_all_there, &result)) {
+            return con_end_of_input;
+        }
+        if (ahead->count == 0) {
+            continue;
+        }
+        KeyDecoded key = key_decode(ahead->bytes, ahead->count, key_more_may_follow);
+        if (key.status == key_need_more) {
+            fill_delivering(ahead, fd, sequence_wait_ms, fill_all_there, &result);
+            if (result == fill_got_bytes) {
+                continue;
+            }
+            key = key_decode(ahead->bytes, ahead->count, key_no_more_follow);
+        }
+        key_ahead_remove(ahead, 0, key.length);
+        if (key.status == key_decoded) {
+            pending_scan_code = key.scan_code;
+            return key.code;
+        }
+    }
+}
+
+bool printable(int code) {
+    return code >= 0x20 && code <= 0x7E;
+}
+
+int read_key(Echo echo) {
+    dos_deliver_interrupt();
+    if (pending_scan_code >= 0) {
+        int scan = pending_scan_code;
+        pending_scan_code = -1;
+        return scan;
+    }
+    KeyAhead *ahead = keyboard_ahead();
+    int fd = term_keyboard_fd();
+    int code = con_end_of_input;
+    if (fd < 0) {
+        code = next_plain_byte(ahead);
+    } else {
+        term_enter_mode(fd, echo == echo_on ? term_mode_break_keys : term_mode_keys);
+        code = next_terminal_key(ahead, fd);
+        term_leave_mode(fd);
+    }
+    if (echo == echo_on && printable(code)) {
+        char shown = static_cast<char>(code);
+        term_write(&shown, 1);
+    }
+    return code;
+}
+
+} // namespace
+
+int con_read_key() {
+    return read_key(echo_off);
+}
+
+int con_read_key_echo() {
+    return read_key(echo_on);
+}
