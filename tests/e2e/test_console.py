@@ -1,0 +1,348 @@
+"""The console services driven from a real pseudo-terminal, a pipe and a closed input,
+through the small console_probe program (one console step per command-line word)."""
+
+import glob
+import os
+import re
+import select
+import signal
+import subprocess
+import termios
+import time
+
+import pexpect
+import pytest
+
+from conftest import BIN_DIR
+
+PROBE = os.path.abspath(os.path.join(BIN_DIR, "console_probe"))
+
+
+def codes(raw, word=b"key"):
+    return [int(n) for n in re.findall(word + rb" (-?\d+)", raw)]
+
+
+def in_key_mode(session):
+    """Whether the probe's terminal is in the non-canonical mode of a key read."""
+    return not termios.tcgetattr(session.child.child_fd)[3] & termios.ICANON
+
+
+def wait_key_mode(session, timeout=5):
+    deadline = time.monotonic() + timeout
+    while not in_key_mode(session):
+        assert time.monotonic() < deadline, f"no key read began; got {session.raw[-200:]!r}"
+        session.pump(0.01)
+
+
+def wait_end(session, timeout=10):
+    """Pumps until the child has ended, leaving the terminal open."""
+    deadline = time.monotonic() + timeout
+    while session.child.isalive():
+        assert time.monotonic() < deadline, "the probe did not end"
+        session.pump(0.02)
+    session.pump(0.05)
+
+
+def speaker_device_present():
+    return any(os.access(p, os.W_OK) for p in glob.glob("/dev/input/event*"))
+
+
+# Keys typed at the terminal, and the codes the key reads give for them.
+KEY_CASES = {
+    "letter": (b"a", [97]),
+    "enter_is_13": (b"\r", [13]),
+    "ctrl_c_is_key_3": (b"\x03", [3]),
+    "high_byte": (b"\xe9", [0xE9]),
+    "up": (b"\x1b[A", [0, 72]),
+    "ss3_left": (b"\x1bOD", [0, 75]),
+    "page_down": (b"\x1b[6~", [0, 81]),
+    "delete": (b"\x1b[3~", [0, 83]),
+    "f1": (b"\x1bOP", [0, 59]),
+    "f10": (b"\x1b[21~", [0, 68]),
+    "f12": (b"\x1b[24~", [0, 134]),
+    "linux_f5": (b"\x1b[[E", [0, 63]),
+    "ctrl_right": (b"\x1b[1;5C", [0, 77]),
+    "keys_after_an_arrow": (b"\x1b[Byn", [0, 80, 121, 110]),
+    "escape_then_key": (b"\x1b\x1bq", [27, 27, 113]),
+    "unknown_sequence_dropped": (b"\x1b[Zk", [107]),
+}
+
+
+@pytest.mark.parametrize("typed,expected", KEY_CASES.values(), ids=KEY_CASES.keys())
+def test_typed_keys_give_pc_key_codes(pty_session, typed, expected):
+    s = pty_session([PROBE, *["key"] * len(expected), "say", "done"])
+    wait_key_mode(s)
+    s.send(typed)
+    s.wait_for("done")
+    assert codes(s.raw) == expected
+
+
+def test_lone_escape_gives_27_without_waiting_for_more(pty_session):
+    s = pty_session([PROBE, "key", "key", "say", "done"])
+    wait_key_mode(s)
+    s.send(b"\x1b")
+    s.wait_for("key 27", timeout=2)
+    wait_key_mode(s)
+    s.send(b"[A")
+    s.wait_for("done")
+    assert codes(s.raw) == [27, 91]
+
+
+def test_sequence_split_across_writes_is_one_key(pty_session):
+    s = pty_session([PROBE, "key", "key", "say", "done"])
+    s.child.delaybeforesend = None
+    wait_key_mode(s)
+    s.send(b"\x1b[")
+    time.sleep(0.01)
+    s.send(b"A")
+    s.wait_for("done")
+    assert codes(s.raw) == [0, 72]
+
+
+# What the terminal shows after a key read with echo at column 10 of row 5: the echo at
+# the cursor for a printable character, nothing for any other.
+ECHO_CASES = {
+    "printable_shown": (b"z", " " * 9 + "zecho 122"),
+    "enter_not_shown": (b"\r", " " * 9 + "echo 13"),
+    "control_not_shown": (b"\x01", " " * 9 + "echo 1"),
+    "high_byte_not_shown": (b"\xe9", " " * 9 + "echo 233"),
+}
+
+
+@pytest.mark.parametrize("typed,row", ECHO_CASES.values(), ids=ECHO_CASES.keys())
+def test_echo_lands_at_the_cursor(pty_session, typed, row):
+    s = pty_session([PROBE, "move", "10", "5", "echo", "say", "done"])
+    wait_key_mode(s)
+    s.send(typed)
+    s.wait_for("done")
+    assert s.line(4) == row
+
+
+def test_redirected_output_holds_no_echo_or_terminal_sequences(pty_session, tmp_path):
+    out = tmp_path / "out"
+    script = 'exec "$0" move 10 5 echo clear beep > "$1"'
+    s = pty_session(["/bin/sh", "-c", script, PROBE, str(out)])
+    wait_key_mode(s)
+    s.send(b"z")
+    wait_end(s)
+    assert out.read_bytes() == b"echo 122\n"
+    assert b"\x1b[5;10H" in s.raw and b"z" in s.raw and b"\x1b[H\x1b[2J" in s.raw
+    if not speaker_device_present():
+        assert s.raw.count(b"\a") == 1
+
+
+@pytest.mark.skipif(speaker_device_present(), reason="a PC speaker device sounds the tones")
+def test_each_tone_is_one_bell_on_the_terminal(pty_session):
+    s = pty_session([PROBE, "beep", "beep", "beep", "say", "done"])
+    s.wait_for("done")
+    assert s.raw.count(b"\a") == 3
+
+
+# Key reads from something other than a terminal: the bytes as they come, then the end of
+# input, again and again, at once.
+END_CASES = {
+    "pipe": ([], b"ab", [97, 98, -1, -1, -1]),
+    "pipe_bytes_undecoded": ([], b"\x1b[A\r", [27, 91, 65, 13, -1, -1]),
+    "null_device": (["<", "/dev/null"], None, [-1, -1, -1]),
+    "closed": (["<&-"], None, [-1, -1, -1]),
+}
+
+
+@pytest.mark.parametrize("redirect,given,expected", END_CASES.values(), ids=END_CASES.keys())
+def test_end_of_input_is_reported_every_time(redirect, given, expected):
+    steps = " ".join(("key", "echo")[i % 2] for i in range(len(expected)))
+    script = f'exec "$0" {steps} {" ".join(redirect)}'
+    start = time.monotonic()
+    done = subprocess.run(
+        ["/bin/sh", "-c", script, PROBE], input=given, capture_output=True, timeout=10,
+        start_new_session=True, stdin=None if given is not None else subprocess.DEVNULL,
+    )
+    assert done.returncode == 0
+    assert codes(done.stdout, rb"(?:key|echo)") == expected
+    assert time.monotonic() - start < 3
+
+
+def test_end_of_input_never_blocks_a_long_run_of_reads():
+    start = time.monotonic()
+    done = subprocess.run([PROBE, *["key"] * 2000], input=b"", capture_output=True, timeout=20)
+    assert codes(done.stdout) == [-1] * 2000
+    assert time.monotonic() - start < 5
+
+
+# Where the cursor is after the steps, 1-based column and row.
+CURSOR_CASES = {
+    "moved": (["move", "7", "3"], (7, 3)),
+    "after_a_line": (["say", "abc"], (1, 2)),
+    "after_text": (["move", "20", "10", "fill", "5"], (25, 10)),
+    "off_screen_move_ignored": (["move", "4", "6", "move", "81", "2"], (4, 6)),
+    "after_clear": (["say", "abc", "clear"], (1, 1)),
+}
+
+
+@pytest.mark.parametrize("steps,where", CURSOR_CASES.values(), ids=CURSOR_CASES.keys())
+def test_cursor_position_is_reported(pty_session, steps, where):
+    s = pty_session([PROBE, *steps, "cursor"])
+    s.wait_for("cursor ")
+    s.settle(0.1)
+    assert re.search(rb"cursor (\d+) (\d+)", s.raw).groups() == tuple(b"%d" % n for n in where)
+
+
+def test_keys_typed_ahead_of_the_report_are_kept(pty_session):
+    s = pty_session([PROBE, "say", "start", "delay", "400", "cursor", "key", "key", "key"])
+    s.wait_for("start")
+    s.send(b"y\x1b[B")
+    s.wait_for("cursor ")
+    s.settle(0.1)
+    assert re.search(rb"cursor (\d+) (\d+)", s.raw).groups() == (b"1", b"2")
+    assert s.finish() == 0
+    assert codes(s.raw) == [121, 0, 80]
+
+
+def test_terminal_that_never_answers_leaves_the_cursor_unknown():
+    start = time.monotonic()
+    child = pexpect.spawn(PROBE, ["cursor", "say", "done"], timeout=5)
+    child.expect("done")
+    elapsed = time.monotonic() - start
+    assert b"cursor unknown" in child.before
+    assert elapsed < 0.8
+    child.close()
+
+
+def test_without_a_terminal_the_screen_services_do_nothing():
+    done = subprocess.run(
+        [PROBE, "cursor", "move", "3", "3", "clear", "beep", "echo"], input=b"k",
+        capture_output=True, timeout=10, start_new_session=True,
+    )
+    assert done.stdout == b"cursor unknown\necho 107\n"
+
+
+def test_output_to_a_terminal_goes_out_at_once(pty_session):
+    s = pty_session([PROBE, "say", "first", "delay", "3000"])
+    s.wait_for("first", timeout=2)
+    assert s.child.isalive()
+
+
+def read_available(stream, wait):
+    ready, _, _ = select.select([stream], [], [], wait)
+    return os.read(stream.fileno(), 4096) if ready else b""
+
+
+# Redirected output comes in 512-byte blocks: what a reader sees during a delay after the
+# steps, and in all.
+BLOCK_CASES = {
+    "under_a_block": (["fill", "600"], 512),
+    "short_text_held": (["say", "hello"], 0),
+    "flushed": (["fill", "10", "flush"], 10),
+    "two_blocks": (["fill", "1100"], 1024),
+}
+
+
+@pytest.mark.parametrize("steps,seen", BLOCK_CASES.values(), ids=BLOCK_CASES.keys())
+def test_redirected_output_is_written_in_blocks(steps, seen):
+    child = subprocess.Popen([PROBE, *steps, "delay", "1500", "say", "end"], stdout=subprocess.PIPE)
+    early = b""
+    deadline = time.monotonic() + 0.8
+    while time.monotonic() < deadline:
+        early += read_available(child.stdout, 0.05)
+    rest = child.stdout.read()
+    assert child.wait(timeout=10) == 0
+    assert len(early) == seen
+    assert (early + rest).endswith(b"end\n")
+
+
+def test_closed_pipe_on_output_ends_the_run_normally():
+    child = subprocess.Popen(
+        [PROBE, "fill", "100000", "say", "end"], stdout=subprocess.PIPE, stderr=subprocess.PIPE
+    )
+    child.stdout.close()
+    assert child.wait(timeout=10) == 0
+    assert child.stderr.read() == b""
+
+
+def test_full_device_on_output_ends_the_run_normally():
+    with open("/dev/full", "wb") as full:
+        done = subprocess.run([PROBE, "say", "x", "fill", "2000"], stdout=full,
+                              stderr=subprocess.PIPE, timeout=10)
+    assert done.returncode == 0
+
+
+def test_delay_is_real():
+    start = time.monotonic()
+    done = subprocess.run([PROBE, "delay", "250"], timeout=10)
+    elapsed = time.monotonic() - start
+    assert done.returncode == 0
+    assert 0.25 <= elapsed < 2
+
+
+def test_ctrl_break_reaches_the_program_during_a_delay(pty_session):
+    s = pty_session([PROBE, "break", "say", "start", "delay", "5000", "say", "late"])
+    s.wait_for("start")
+    start = time.monotonic()
+    s.send(b"\x03")
+    s.wait_for("break")
+    assert s.finish() == 7
+    assert time.monotonic() - start < 2
+    assert b"late" not in s.raw
+
+
+# The terminal's mode, as `stty -g` reads it, before the probe touches it and after.
+def slave_of(session):
+    return os.open(os.readlink(f"/proc/{session.child.pid}/fd/0"), os.O_RDWR | os.O_NOCTTY)
+
+
+def stty(fd):
+    return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, check=True).stdout
+
+
+@pytest.fixture
+def watched(pty_session):
+    """Starts the probe, holds its terminal open, and gives (session, fd, mode before)."""
+    opened = []
+
+    def start(steps):
+        s = pty_session([PROBE, "say", "start", "delay", "300", *steps])
+        s.wait_for("start")
+        fd = slave_of(s)
+        opened.append(fd)
+        before = stty(fd)
+        wait_key_mode(s)
+        assert stty(fd) != before, "a key read should change the mode while it lasts"
+        return s, fd, before
+
+    yield start
+    for fd in opened:
+        os.close(fd)
+
+
+def test_mode_is_restored_after_a_key_read(watched):
+    s, fd, before = watched(["key", "say", "done", "delay", "3000"])
+    s.send(b"a")
+    s.wait_for("done")
+    assert stty(fd) == before
+
+
+def test_mode_is_restored_after_ctrl_c_as_a_key(watched):
+    s, fd, before = watched(["key", "say", "done", "delay", "3000"])
+    s.send(b"\x03")
+    s.wait_for("done")
+    assert codes(s.raw) == [3]
+    assert stty(fd) == before
+
+
+def test_mode_is_restored_after_ctrl_break_in_a_read_with_echo(watched):
+    s, fd, before = watched(["break", "echo", "say", "late"])
+    s.send(b"\x03")
+    s.wait_for("break")
+    wait_end(s)
+    assert s.child.exitstatus == 7
+    assert b"late" not in s.raw
+    assert stty(fd) == before
+
+
+@pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGHUP], ids=["sigterm", "sighup"])
+def test_mode_is_restored_when_a_signal_ends_a_key_read(watched, sig):
+    s, fd, before = watched(["key", "say", "late"])
+    s.child.kill(sig)
+    wait_end(s)
+    assert s.child.signalstatus == sig
+    assert stty(fd) == before
