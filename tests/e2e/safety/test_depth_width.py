@@ -1,0 +1,174 @@
+"""Trees beyond DOS's limits: 10,000 levels deep, 200,000 entries wide, and runs with few
+descriptors or little address space. Each run ends cleanly, deletes what the model says and
+nothing else, and its peak memory is recorded."""
+
+import os
+import resource
+
+import pytest
+
+from conftest import BIN_DIR, KV_ZAPR, dos_env
+import safetykit as kit
+
+SANITIZED = kit.sanitized_build(BIN_DIR)
+DEEP = 10000
+
+
+def build_deep(drive, levels, victim_every):
+    """A chain of directories named D, built through descriptors since its path is longer
+    than the host allows; every victim_every-th level holds OLD.BAK and KEEP.TXT."""
+    fd = os.open(drive, os.O_RDONLY | os.O_DIRECTORY)
+    for level in range(levels):
+        if level % victim_every == 0 or level == levels - 1:
+            for name in ("OLD.BAK", "KEEP.TXT"):
+                f = os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+                os.write(f, b"level %d" % level)
+                os.close(f)
+        os.mkdir("D", dir_fd=fd)
+        deeper = os.open("D", os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+        os.close(fd)
+        fd = deeper
+    os.close(fd)
+
+
+def survey_deep(drive):
+    """{level: sorted names} of the chain, read through descriptors."""
+    levels = {}
+    fd = os.open(drive, os.O_RDONLY | os.O_DIRECTORY)
+    level = 0
+    while True:
+        names = sorted(os.listdir(fd))
+        levels[level] = names
+        for name in names:
+            if name != "D":
+                f = os.open(name, os.O_RDONLY, dir_fd=fd)
+                assert os.read(f, 100) == b"level %d" % level
+                os.close(f)
+        if "D" not in names:
+            break
+        deeper = os.open("D", os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW, dir_fd=fd)
+        os.close(fd)
+        fd = deeper
+        level += 1
+    os.close(fd)
+    return levels
+
+
+def remove_deep(drive):
+    """Takes the chain down from the top, one level at a time, without a long path."""
+    top = os.path.join(drive, "D")
+    while os.path.isdir(top):
+        for name in os.listdir(top):
+            if name != "D":
+                os.unlink(os.path.join(top, name))
+        if os.path.isdir(os.path.join(top, "D")):
+            os.rename(os.path.join(top, "D"), os.path.join(drive, "N"))
+            os.rmdir(top)
+            os.rename(os.path.join(drive, "N"), top)
+        else:
+            os.rmdir(top)
+
+
+@pytest.fixture
+def deep_drive(tmp_path):
+    drive = os.path.join(tmp_path, "deep")
+    os.mkdir(drive)
+    build_deep(drive, DEEP, 10)
+    yield drive
+    remove_deep(drive)
+
+
+def test_ten_thousand_levels_refused_past_dos_limits(deep_drive, tmp_path):
+    canary = kit.make_canary(os.fsencode(tmp_path))
+    canary_before = kit.manifest(canary)
+    exp = kit.expect_masks(deep_drive, ["A:\\*.BAK"])
+    status, out, err, peak = kit.run_measured(
+        [KV_ZAPR, "-P", "A:\\*.BAK"], dos_env({"A": deep_drive}), timeout=120)
+    print(f"deepest tree: {DEEP} levels, peak {peak} KiB")
+
+    assert status == 0, err
+    assert kit.lines_after(out, kit.TOO_LONG) == exp.too_long
+    assert len(exp.too_long) == 1
+    assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
+    levels = survey_deep(deep_drive)
+    assert len(levels) == DEEP + 1
+    top = len(os.fsencode(deep_drive)) + 1
+    gone_levels = {p[top:].count(b"D/") for p in exp.gone}
+    for level, names in levels.items():
+        has_victim = level % 10 == 0 or level == DEEP - 1
+        expected = (["KEEP.TXT"] if has_victim else []) + (["D"] if level < DEEP else [])
+        if has_victim and level not in gone_levels:
+            expected.append("OLD.BAK")
+        assert names == sorted(expected), level
+    assert kit.manifest(canary) == canary_before
+
+
+@pytest.fixture
+def wide_drive(tmp_path):
+    drive = os.path.join(tmp_path, "wide")
+    wide = os.path.join(drive, "W")
+    os.makedirs(wide)
+    fd = os.open(wide, os.O_RDONLY | os.O_DIRECTORY)
+    for i in range(200000):
+        name = ("F%06d.BAK" % i) if i % 2000 == 0 else ("f%06d.txt" % i if i % 3 else
+                                                        "long name %d.text" % i)
+        os.close(os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd))
+    os.close(fd)
+    yield drive
+    import shutil
+    shutil.rmtree(drive)
+
+
+def test_two_hundred_thousand_entries(wide_drive):
+    status, out, err, peak = kit.run_measured(
+        [KV_ZAPR, "-P", "A:\\W\\*.BAK"], dos_env({"A": wide_drive}), timeout=240)
+    print(f"widest tree: 200000 entries, peak {peak} KiB")
+
+    assert status == 0, err
+    assert kit.totals(out) == (100, 199900, 0)
+    left = os.listdir(os.path.join(wide_drive, "W"))
+    assert len(left) == 199900
+    assert not any(n.endswith(".BAK") for n in left)
+    if not SANITIZED:
+        assert peak < 64 * 1024, f"peak resident memory {peak} KiB"
+
+
+def limited(kind, amount):
+    return lambda: resource.setrlimit(kind, (amount, amount))
+
+
+def build_bushy(root):
+    """Thirty levels with two branches each, every level holding files to delete and keep."""
+    here = root
+    for level in range(30):
+        for branch in ("A", "B"):
+            os.makedirs(os.path.join(here, branch), exist_ok=True)
+            for name in ("OLD.BAK", "KEEP.TXT", "x y.bak"):
+                kit.put_file(os.path.join(here, branch), name.encode())
+        here = os.path.join(here, "A")
+
+
+LIMITS = [
+    pytest.param(resource.RLIMIT_NOFILE, 16, id="sixteen-descriptors"),
+    pytest.param(resource.RLIMIT_AS, 256 * 1024 * 1024, id="address-space-256MiB",
+                 marks=pytest.mark.skipif(SANITIZED, reason="the sanitizers reserve "
+                                          "terabytes of address space")),
+]
+
+
+@pytest.mark.parametrize("kind,amount", LIMITS)
+def test_runs_under_tight_limits(tmp_path, kind, amount):
+    drive = os.path.join(tmp_path, "drive")
+    build_bushy(drive)
+    canary = kit.make_canary(os.fsencode(tmp_path))
+    before = kit.manifest(drive, canary)
+    exp = kit.expect_masks(drive, ["A:\\*.BAK"])
+    status, out, err, peak = kit.run_measured(
+        [KV_ZAPR, "-P", "A:\\*.BAK"], dos_env({"A": drive}), timeout=120,
+        preexec_fn=limited(kind, amount))
+    after = kit.manifest(drive, canary)
+
+    assert status == 0, err
+    assert kit.manifest_changes(before, after, exp.gone) == []
+    assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert kit.lines_after(out, kit.TOO_LONG) == exp.too_long

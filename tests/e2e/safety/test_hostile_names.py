@@ -1,0 +1,79 @@
+"""Hostile host names: every one-byte name and a few hundred made ones, walked with -P over
+several masks and answered Y to every prompt. Only the files offered may go, a name shared
+by two entries is refused and both are kept, and no prompt carries a control byte."""
+
+import os
+
+import pytest
+
+from conftest import KV_ZAPR, zapr
+from hostile_names import made_names, single_byte_names
+import safetykit as kit
+
+DIR_NAMES = [b"-rf dir", b"d;rm -rf", b"\x1b[2J", b"sp ace", b"d", b"D", b"$(x)", b"long dir name"]
+
+
+@pytest.fixture
+def hostile(tmp_path):
+    base = os.fsencode(tmp_path)
+    drive = os.path.join(base, b"drive")
+    os.mkdir(drive)
+    single = os.path.join(drive, b"S")
+    made = os.path.join(drive, b"M")
+    for d in (single, made):
+        os.mkdir(d)
+    for name in single_byte_names():
+        kit.put_file(single, name)
+    for name in made_names():
+        kit.put_file(made, name)
+    for name in DIR_NAMES:
+        sub = os.path.join(made, name)
+        os.mkdir(sub)
+        for leaf in (b"VICTIM.BAK", b"keep.txt", b";x.bak"):
+            kit.put_file(sub, leaf)
+    canary = kit.make_canary(base)
+    return {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
+
+
+def names_tried():
+    return len(single_byte_names()) + len(made_names()) + len(DIR_NAMES)
+
+
+@pytest.mark.parametrize("masks", [
+    ["A:\\S\\*"],
+    ["A:\\M\\*.BAK"],
+    ["A:\\M\\?*~*", "A:\\S\\?"],
+    ["A:\\M\\*.*", "A:\\*"],
+])
+def test_unprompted_run_removes_exactly_the_matches(hostile, masks):
+    drive = hostile["drive"]
+    before = kit.manifest(drive, hostile["canary"])
+    exp = kit.expect_masks(drive, masks)
+    result = zapr("-P", *masks, drives=hostile["drives"], timeout=240)
+    after = kit.manifest(drive, hostile["canary"])
+
+    assert result.returncode == 0, result.stderr
+    assert kit.manifest_changes(before, after, exp.gone) == []
+    assert kit.removed(before, after) == exp.gone
+    assert kit.lines_after(result.stdout, kit.UNABLE) == exp.unable
+    assert kit.totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert exp.unable, "the tree holds names shared by two entries"
+    assert os.path.exists("/dev/null") and not os.path.isfile("/dev/null")
+
+
+def test_every_prompt_answered_yes(hostile, pty_session):
+    drive = hostile["drive"]
+    before = kit.manifest(drive, hostile["canary"])
+    exp = kit.expect_masks(drive, ["A:\\*"])
+    s = pty_session([KV_ZAPR, "A:\\*"], drives=hostile["drives"])
+    assert kit.answer_every_prompt(s, b"Y", timeout=240) == 0
+    after = kit.manifest(drive, hostile["canary"])
+
+    shown = kit.prompts_in(s.raw)
+    assert [p for p in shown if not kit.shows_only_printable(p)] == []
+    assert shown == exp.prompts
+    assert kit.manifest_changes(before, after, exp.gone) == []
+    assert kit.removed(before, after) == exp.gone
+    assert kit.lines_after(s.raw, kit.UNABLE) == exp.unable
+    assert kit.totals(s.raw) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert len(exp.prompts) >= names_tried() - len(DIR_NAMES)

@@ -1,0 +1,91 @@
+"""Symbolic links inside and outside the tree, dangling links, link loops and other
+non-regular entries: each is a file to the walk, removed as itself, and nothing it points
+at is ever touched or entered."""
+
+import os
+import socket
+
+import pytest
+
+from conftest import KV_ZAPR, zapr
+import safetykit as kit
+
+
+@pytest.fixture
+def linked(tmp_path):
+    base = os.fsencode(tmp_path)
+    canary = kit.make_canary(base)
+    drive = os.path.join(base, b"drive")
+    real = os.path.join(drive, b"D")
+    links = os.path.join(drive, b"L")
+    for d in (drive, real, os.path.join(real, b"SUB"), links):
+        os.mkdir(d)
+    for d in (real, os.path.join(real, b"SUB"), links):
+        kit.put_file(d, b"victim.bak")
+        kit.put_file(d, b"keep.txt")
+    targets = {
+        b"to_file.bak": b"victim.bak",
+        b"to_dir": b"../D",
+        b"to_dir.bak": b"../D",
+        b"to_sub": os.path.join(real, b"SUB"),
+        b"canary": canary,
+        b"canary.bak": canary,
+        b"can_file.bak": os.path.join(canary, b"KEEP.BAK"),
+        b"dangling.bak": b"no/such/place",
+        b"loop_a.bak": b"loop_b.bak",
+        b"loop_b.bak": b"loop_a.bak",
+        b"self.bak": b"self.bak",
+        b"up": b"..",
+        b"up.bak": b"..",
+        b"root.bak": b"/",
+        b"devnull.bak": b"/dev/null",
+        b"long link name.bak": b"../D/SUB",
+    }
+    for name, target in targets.items():
+        os.symlink(target, os.path.join(links, name))
+    os.symlink(canary, os.path.join(drive, b"CANLINK"))
+    os.mkfifo(os.path.join(links, b"pipe.bak"))
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.bind(os.path.join(links, b"sock.bak"))
+    yield {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
+    sock.close()
+
+
+def outside_world():
+    """Things a link points at outside every tree; only their identity is recorded."""
+    return {p: (os.lstat(p).st_ino, os.lstat(p).st_mode) for p in ("/", "/dev/null")}
+
+
+@pytest.mark.parametrize("masks", [
+    ["A:\\*.BAK"],
+    ["A:\\*"],
+    ["A:\\L\\*"],
+    ["A:\\L\\TO_DIR\\*", "A:\\CANLINK\\*", "A:\\L\\CANARY\\*.*", "A:\\L\\UP\\*"],
+])
+def test_links_are_files_removed_as_links(linked, masks):
+    drive = linked["drive"]
+    before = kit.manifest(drive, linked["canary"])
+    world = outside_world()
+    exp = kit.expect_masks(drive, masks)
+    result = zapr("-P", *masks, drives=linked["drives"], timeout=60)
+    after = kit.manifest(drive, linked["canary"])
+
+    assert result.returncode == 0, result.stderr
+    assert kit.manifest_changes(before, after, exp.gone) == []
+    assert kit.removed(before, after) == exp.gone
+    assert kit.totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert outside_world() == world
+
+
+def test_links_offered_as_files_at_the_prompt(linked, pty_session):
+    drive = linked["drive"]
+    before = kit.manifest(drive, linked["canary"])
+    exp = kit.expect_masks(drive, ["A:\\L\\*"])
+    s = pty_session([KV_ZAPR, "A:\\L\\*"], drives=linked["drives"])
+    assert kit.answer_every_prompt(s, b"Y", timeout=60) == 0
+    after = kit.manifest(drive, linked["canary"])
+
+    assert kit.prompts_in(s.raw) == exp.prompts
+    assert b"A:\\L\\TO_DIR (Y/N/Q)? " in s.raw  # a link to a directory is offered
+    assert kit.manifest_changes(before, after, exp.gone) == []
+    assert kit.totals(s.raw) == (exp.deleted, exp.bypassed, 0)

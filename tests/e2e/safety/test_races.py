@@ -1,0 +1,154 @@
+"""A tree that changes under the walk: a directory swapped for a link to the canary and
+back while kv-zapr -P walks and deletes, and files and directories made and removed during
+a thousand short runs. The canary never changes; every run ends, with status 0."""
+
+import ctypes
+import os
+import random
+import shutil
+import threading
+import time
+
+from conftest import zapr
+from zapr_texts import CLOSING
+import safetykit as kit
+
+AT_FDCWD = -100
+RENAME_EXCHANGE = 2
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def exchange(a, b):
+    """Swaps two names at once, so the name is always there, as a directory or a link."""
+    if _libc.renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) != 0:
+        err = ctypes.get_errno()
+        raise OSError(err, os.strerror(err))
+
+
+class Loop(threading.Thread):
+    """Runs `step` until stopped; counts the steps."""
+
+    def __init__(self, step):
+        super().__init__(daemon=True)
+        self.step = step
+        self.count = 0
+        self.halt = threading.Event()
+        self.error = None
+
+    def run(self):
+        try:
+            while not self.halt.is_set():
+                self.step()
+                self.count += 1
+        except Exception as e:  # reported by the test, not lost in the thread
+            self.error = e
+
+    def stop(self):
+        self.halt.set()
+        self.join(10)
+        assert self.error is None, self.error
+
+
+def fill(dirfd, names):
+    for name in names:
+        try:
+            fd = os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=dirfd)
+            os.write(fd, b"tree file " + name)
+            os.close(fd)
+        except FileNotFoundError:
+            pass
+
+
+def test_directory_swapped_for_a_link_to_the_canary(tmp_path):
+    base = os.fsencode(tmp_path)
+    canary = kit.make_canary(base)
+    drive = os.path.join(base, b"drive")
+    walk = os.path.join(drive, b"W")
+    os.makedirs(os.path.join(walk, b"S", b"T"))
+    os.mkdir(os.path.join(walk, b"S2"))
+    # Each swapped name is a real directory or a link to the canary, never missing.
+    swaps = []
+    for real, spare in ((b"S", b".LS"), (b"S2", b".LS2"), (os.path.join(b"S", b"T"), b".LT")):
+        os.symlink(canary, os.path.join(walk, spare))
+        swaps.append((os.path.join(walk, real), os.path.join(walk, spare)))
+    fds = [os.open(os.path.join(walk, d), os.O_RDONLY | os.O_DIRECTORY)
+           for d in (b"S", b"S2", os.path.join(b"S", b"T"))]
+    victims = [b"A%d.BAK" % i for i in range(6)] + [b"OLD.BAK", b"KEEP.BAK"]
+    canary_before = kit.manifest(canary)
+
+    flip = [0]
+
+    def swap():
+        pair = swaps[flip[0] % len(swaps)]
+        flip[0] += 1
+        try:
+            exchange(*pair)
+        except FileNotFoundError:
+            pass  # the inner one is away while its parent is swapped out
+
+    swapper = Loop(swap)
+    runs = 0
+    deadline = time.monotonic() + 60
+    swapper.start()
+    try:
+        while (swapper.count < 10000 or runs < 20) and time.monotonic() < deadline:
+            for fd in fds:
+                fill(fd, victims)
+            result = zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=30)
+            assert result.returncode == 0, result
+            assert result.stdout.endswith(CLOSING)
+            runs += 1
+            assert kit.manifest(canary) == canary_before
+    finally:
+        swapper.stop()
+        for fd in fds:
+            os.close(fd)
+    print(f"swaps raced: {swapper.count} over {runs} runs")
+    assert swapper.count >= 10000
+    assert kit.manifest(canary) == canary_before
+
+
+def test_tree_churning_during_a_thousand_runs(tmp_path):
+    base = os.fsencode(tmp_path)
+    canary = kit.make_canary(base)
+    drive = os.path.join(base, b"drive")
+    tree = os.path.join(drive, b"R")
+    os.makedirs(tree)
+    os.symlink(canary, os.path.join(drive, b"R", b"CANLINK"))
+    canary_before = kit.manifest(canary)
+    rng = random.Random(6)
+
+    def churn():
+        depth = rng.randrange(3)
+        here = os.path.join(tree, *[b"D%d" % rng.randrange(3) for _ in range(depth)])
+        name = os.path.join(here, b"%s%d%s" % (rng.choice([b"D", b"F"]), rng.randrange(3),
+                                                 rng.choice([b"", b".BAK"])))
+        action = rng.randrange(4)
+        try:
+            if action == 0:
+                os.mkdir(name)
+            elif action == 1:
+                with open(name, "wb") as f:
+                    f.write(b"x")
+            elif action == 2:
+                shutil.rmtree(name) if os.path.isdir(name) and not os.path.islink(name) \
+                    else os.unlink(name)
+            else:
+                os.rename(name, os.path.join(tree, b"D%d" % rng.randrange(3)))
+        except OSError:
+            pass
+
+    churner = Loop(churn)
+    churner.start()
+    ends = set()
+    try:
+        for _ in range(1000):
+            result = zapr("-P", "A:\\R\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=20)
+            assert result.returncode == 0, result
+            assert kit.totals(result.stdout) is not None
+            ends.add(result.stdout.endswith(CLOSING))
+    finally:
+        churner.stop()
+    print(f"race runs: 1000, tree changes: {churner.count}")
+    assert ends == {True}
+    assert kit.manifest(canary) == canary_before
