@@ -1,0 +1,12 @@
+// Deleting one file through the command interpreter's DEL, and the joining of a path that
+// it needs.
+#pragma once
+
+// Joins drive, directory, name and extension into out, which the caller makes large
+// enough. Each text may be null or empty; both count as absent.
+void merge_path(char *out, const char *drive, const char *dir, const char *name, const char *ext);
+
+// Runs DEL on dir + name with standard output on the null device for the command's run:
+// 1 when the file is gone afterwards, 0 when it is still there, could not be looked for,
+// or its path was refused (over 79 characters, or not a DOS path).
+int delete_file_via_shell(const char *dir, const char *name);

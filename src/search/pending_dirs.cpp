@@ -1,0 +1,66 @@
+// The list keeps no tail pointer: each append walks it from the first entry, which is
+// cheap for the subdirectories of one directory.
+#include "search/pending_dirs.h"
+
+#include <cstring>
+
+#include "platform/dos.h"
+
+namespace {
+
+PendingDir *last_entry(PendingDir *first) {
+    PendingDir *entry = first;
+    while (entry != nullptr && entry->next != nullptr) {
+        entry = entry->next;
+    }
+    return entry;
+}
+
+char *append_text(char *to, const char *text) {
+    const std::size_t length = std::strlen(text);
+    std::memcpy(to, text, length);
+    return to + length;
+}
+
+} // namespace
+
+int add_pending_dir(PendingDirList *list, const char *drive, const char *dir, const char *pattern,
+                    const char *name) {
+    PendingDir *last = last_entry(*list);
+    auto *entry = static_cast<PendingDir *>(dos_malloc(sizeof(PendingDir)));
+    if (entry == nullptr) {
+        return 0;
+    }
+    const std::size_t length =
+        std::strlen(drive) + std::strlen(dir) + std::strlen(name) + 1 + std::strlen(pattern);
+    auto *mask = static_cast<char *>(dos_malloc(length + 1));
+    if (mask == nullptr) {
+        dos_free(entry);
+        return 0;
+    }
+    char *end = append_text(mask, drive);
+    end = append_text(end, dir);
+    end = append_text(end, name);
+    *end++ = '\\';
+    end = append_text(end, pattern);
+    *end = '\0';
+    entry->next = nullptr;
+    entry->mask = mask;
+    if (last == nullptr) {
+        *list = entry;
+    } else {
+        last->next = entry;
+    }
+    return 1;
+}
+
+void free_pending_dirs(PendingDirList *list) {
+    PendingDir *entry = *list;
+    while (entry != nullptr) {
+        PendingDir *next = entry->next;
+        dos_free(entry->mask);
+        dos_free(entry);
+        entry = next;
+    }
+    *list = nullptr;
+}

@@ -1,0 +1,19 @@
+// The subdirectories that one level of the walk has met and will walk once its listing has
+// ended, each as a complete mask of its own.
+#pragma once
+
+struct PendingDir {
+    PendingDir *next; // null in the last entry
+    char *mask;       // owned by the entry
+};
+
+// The first entry, null when the list is empty.
+using PendingDirList = PendingDir *;
+
+// Appends the mask drive + dir + name + '\' + pattern: 1 when added, 0 when memory for the
+// entry or its text cannot be had, the list then exactly as it was.
+int add_pending_dir(PendingDirList *list, const char *drive, const char *dir, const char *pattern,
+                    const char *name);
+
+// Releases every entry and its text; the list is left empty.
+void free_pending_dirs(PendingDirList *list);

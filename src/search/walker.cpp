@@ -1,0 +1,145 @@
+// One level of the walk: prepare, list the directory once, ask about or delete each
+// matching file, then walk the queued subdirectories first to last and release.
+#include "search/walker.h"
+
+#include "app/run_report.h"
+#include "app/run_state.h"
+#include "match/wildcard.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "search/delete_file.h"
+#include "search/pending_dirs.h"
+#include "search/walker_level.h"
+
+namespace {
+
+constexpr int listed_attributes = attr_hidden | attr_system | attr_directory;
+
+enum Answer { answer_delete, answer_keep, answer_quit, answer_none };
+
+// A file counts as deleted only once it is gone; a refusal is told and counted as passed.
+void delete_and_count(const char *name) {
+    if (delete_file_via_shell(mask_pieces.dir_prefix, name) == 1) {
+        ++run_totals.files_deleted;
+        return;
+    }
+    con_printf("\nUnable to delete %s%s", mask_pieces.dir_prefix, name);
+    ++run_totals.files_bypassed;
+}
+
+// The end of input answers Q: no key can ever come.
+Answer read_answer() {
+    switch (con_read_key_echo()) {
+    case 'Y':
+    case 'y':
+        return answer_delete;
+    case 'N':
+    case 'n':
+        return answer_keep;
+    case 'Q':
+    case 'q':
+    case con_end_of_input:
+        return answer_quit;
+    default:
+        return answer_none;
+    }
+}
+
+// When the cursor cannot be read it is not moved: echoes then simply follow each other.
+Answer ask_until_answered() {
+    int column = 0;
+    int row = 0;
+    const bool cursor_known = con_get_cursor(&column, &row) == 0;
+    Answer answer = answer_none;
+    while (answer == answer_none) {
+        if (cursor_known) {
+            con_set_cursor(column, row);
+        }
+        answer = read_answer();
+    }
+    return answer;
+}
+
+void ask_about_file(const char *name) {
+    con_printf("\n%s%s (Y/N/Q)? ", mask_pieces.dir_prefix, name);
+    switch (ask_until_answered()) {
+    case answer_delete:
+        delete_and_count(name);
+        break;
+    case answer_keep:
+        ++run_totals.files_bypassed;
+        break;
+    case answer_quit:
+    case answer_none:
+        print_run_report();
+        dos_exit(0);
+    }
+}
+
+void handle_file(const char *name) {
+    if (!wildcard_matches(mask_pieces.file_pattern, name)) {
+        ++run_totals.files_bypassed;
+    } else if (run_options.prompt_each_file) {
+        ask_about_file(name);
+    } else {
+        delete_and_count(name);
+    }
+}
+
+// "." and ".." and every other directory whose name begins with '.' are passed over.
+void handle_entry(const FindRecord &record, PendingDirList *pending) {
+    if ((record.attribute & attr_directory) == 0) {
+        handle_file(record.name);
+        return;
+    }
+    if (record.name[0] == '.') {
+        return;
+    }
+    add_pending_dir(pending, mask_pieces.drive, mask_pieces.dir, mask_pieces.file_pattern,
+                    record.name);
+    ++run_totals.subdirs_searched;
+}
+
+void list_directory(const char *find_pattern, PendingDirList *pending) {
+    FindRecord record;
+    if (dos_find_first(find_pattern, listed_attributes, &record) != 0) {
+        return;
+    }
+    do {
+        handle_entry(record, pending);
+    } while (dos_find_next(&record) == 0);
+}
+
+void report_not_searched(LevelOutcome outcome, const char *mask) {
+    switch (outcome) {
+    case level_path_too_long:
+        con_printf("\nPath too long, not searched: %s", mask);
+        break;
+    case level_no_current_dir:
+        con_printf("\nCurrent directory not available, not searched: %s", mask);
+        break;
+    case level_no_memory:
+        con_printf("\nNot enough memory, not searched: %s", mask);
+        break;
+    case level_ready:
+        break;
+    }
+}
+
+} // namespace
+
+void search_and_delete(const char *mask) {
+    char *find_pattern = nullptr;
+    const LevelOutcome outcome = prepare_level(mask, &find_pattern);
+    if (outcome != level_ready) {
+        report_not_searched(outcome, mask);
+        return;
+    }
+    PendingDirList pending = nullptr;
+    list_directory(find_pattern, &pending);
+    for (PendingDir *entry = pending; entry != nullptr; entry = entry->next) {
+        search_and_delete(entry->mask);
+    }
+    free_pending_dirs(&pending);
+    dos_free(find_pattern);
+}
