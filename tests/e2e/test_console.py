@@ -230,8 +230,10 @@ def read_available(stream, wait):
 # Redirected output comes in 512-byte blocks: what a reader sees during a delay after the
 # steps, and in all.
 BLOCK_CASES = {
-    "under_a_block": (["fill", "600"], 512),
     "short_text_held": (["say", "hello"], 0),
+    "one_byte_short_held": (["fill", "511"], 0),
+    "one_block": (["fill", "512"], 512),
+    "a_block_and_more": (["fill", "600"], 512),
     "flushed": (["fill", "10", "flush"], 10),
     "two_blocks": (["fill", "1100"], 1024),
 }
