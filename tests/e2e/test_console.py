@@ -199,12 +199,13 @@ def test_keys_typed_ahead_of_the_report_are_kept(pty_session):
 
 
 def test_terminal_that_never_answers_leaves_the_cursor_unknown():
+    child = pexpect.spawn(PROBE, ["say", "asking", "cursor", "say", "done"], timeout=5)
+    child.expect("asking")
     start = time.monotonic()
-    child = pexpect.spawn(PROBE, ["cursor", "say", "done"], timeout=5)
     child.expect("done")
     elapsed = time.monotonic() - start
     assert b"cursor unknown" in child.before
-    assert elapsed < 0.8
+    assert elapsed < 0.6
     child.close()
 
 
