@@ -214,6 +214,8 @@ def expect_masks(drive, masks, answer=lambda path: b"Y"):
     """The run over masks of the form A:\\DIR\\...\\PATTERN on a drive rooted at `drive`."""
     exp = Expected()
     for mask in masks:
+        if exp.quit:
+            break
         dos_dir, _, pattern = upper(mask.encode()).rpartition(b"\\")
         host = resolve_dir(drive, dos_dir.split(b"\\")[1:])
         if host is not None:
@@ -240,6 +242,7 @@ class Expected:
         self.deleted = 0
         self.bypassed = 0
         self.subdirs = 0
+        self.quit = False
 
 
 def expect_walk(exp, host_dir, dos_prefix, pattern, answer=lambda path: b"Y"):
@@ -247,6 +250,8 @@ def expect_walk(exp, host_dir, dos_prefix, pattern, answer=lambda path: b"Y"):
     as DOS shows it, ending in '\\'; pattern the upper-cased file-name pattern."""
     pending = []
     for dname, hname, isdir, ambiguous in listing(host_dir):
+        if exp.quit:
+            return
         host_path = os.path.join(os.fsencode(host_dir), hname)
         if isdir:
             if dname.startswith(b"."):
@@ -261,7 +266,11 @@ def expect_walk(exp, host_dir, dos_prefix, pattern, answer=lambda path: b"Y"):
             continue
         shown = dos_prefix + dname
         exp.prompts.append(shown)
-        if answer(shown) != b"Y":
+        key = answer(shown)
+        if key == b"Q":
+            exp.quit = True
+            return
+        if key != b"Y":
             exp.bypassed += 1
         elif ambiguous:
             exp.unable.append(shown)
@@ -270,6 +279,8 @@ def expect_walk(exp, host_dir, dos_prefix, pattern, answer=lambda path: b"Y"):
             exp.gone.add(host_path)
             exp.deleted += 1
     for dname, hname, ambiguous in pending:
+        if exp.quit:
+            return
         mask = dos_prefix + dname + b"\\" + pattern
         if len(mask) > 80 or len(mask) - 2 - len(pattern) > 65:
             exp.too_long.append(mask)
@@ -351,7 +362,7 @@ def run_measured(argv, env, timeout, preexec_fn=None, stdin=None, cwd=None):
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         child = subprocess.Popen(argv, stdin=stdin if stdin is not None else subprocess.DEVNULL,
                                  stdout=out, stderr=err, env=env, cwd=cwd,
-                                 preexec_fn=preexec_fn)
+                                 preexec_fn=preexec_fn, start_new_session=True)
         deadline = time.monotonic() + timeout
         while True:
             pid, status, usage = os.wait4(child.pid, os.WNOHANG)
@@ -366,3 +377,30 @@ def run_measured(argv, env, timeout, preexec_fn=None, stdin=None, cwd=None):
         out.seek(0)
         err.seek(0)
         return child.returncode, out.read(), err.read(), usage.ru_maxrss
+
+
+def key_stream(keys):
+    """An answer function that takes keys one at a time, as the walker reads them: the
+    first Y, N or Q (either case) settles a prompt; the end of the keys is Q."""
+    position = [0]
+
+    def answer(_shown):
+        while position[0] < len(keys):
+            key = keys[position[0]:position[0] + 1].upper()
+            position[0] += 1
+            if key in (b"Y", b"N", b"Q"):
+                return key
+        return b"Q"
+
+    return answer
+
+
+def zapr(*args, drives=None, input=b"", timeout=60, preexec_fn=None, **extra_env):
+    """kv-zapr without a terminal, in a session of its own so that no echo or cursor
+    request can reach a terminal behind the tests' back."""
+    import subprocess
+    from conftest import KV_ZAPR, dos_env
+
+    return subprocess.run([KV_ZAPR, *args], input=input, capture_output=True,
+                          env=dos_env(drives, **extra_env), timeout=timeout,
+                          preexec_fn=preexec_fn, start_new_session=True)

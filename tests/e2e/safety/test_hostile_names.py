@@ -6,7 +6,7 @@ import os
 
 import pytest
 
-from conftest import KV_ZAPR, zapr
+from conftest import KV_ZAPR
 from hostile_names import made_names, single_byte_names
 import safetykit as kit
 
@@ -49,7 +49,7 @@ def test_unprompted_run_removes_exactly_the_matches(hostile, masks):
     drive = hostile["drive"]
     before = kit.manifest(drive, hostile["canary"])
     exp = kit.expect_masks(drive, masks)
-    result = zapr("-P", *masks, drives=hostile["drives"], timeout=240)
+    result = kit.zapr("-P", *masks, drives=hostile["drives"], timeout=240)
     after = kit.manifest(drive, hostile["canary"])
 
     assert result.returncode == 0, result.stderr

@@ -7,7 +7,7 @@ import socket
 
 import pytest
 
-from conftest import KV_ZAPR, zapr
+from conftest import KV_ZAPR
 import safetykit as kit
 
 
@@ -67,7 +67,7 @@ def test_links_are_files_removed_as_links(linked, masks):
     before = kit.manifest(drive, linked["canary"])
     world = outside_world()
     exp = kit.expect_masks(drive, masks)
-    result = zapr("-P", *masks, drives=linked["drives"], timeout=60)
+    result = kit.zapr("-P", *masks, drives=linked["drives"], timeout=60)
     after = kit.manifest(drive, linked["canary"])
 
     assert result.returncode == 0, result.stderr

@@ -9,7 +9,6 @@ import shutil
 import threading
 import time
 
-from conftest import zapr
 from zapr_texts import CLOSING
 import safetykit as kit
 
@@ -94,7 +93,7 @@ def test_directory_swapped_for_a_link_to_the_canary(tmp_path):
         while (swapper.count < 10000 or runs < 20) and time.monotonic() < deadline:
             for fd in fds:
                 fill(fd, victims)
-            result = zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=30)
+            result = kit.zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=30)
             assert result.returncode == 0, result
             assert result.stdout.endswith(CLOSING)
             runs += 1
@@ -143,7 +142,7 @@ def test_tree_churning_during_a_thousand_runs(tmp_path):
     ends = set()
     try:
         for _ in range(1000):
-            result = zapr("-P", "A:\\R\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=20)
+            result = kit.zapr("-P", "A:\\R\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=20)
             assert result.returncode == 0, result
             assert kit.totals(result.stdout) is not None
             ends.add(result.stdout.endswith(CLOSING))

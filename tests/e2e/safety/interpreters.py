@@ -1,0 +1,47 @@
+"""Stand-in command interpreters: the recorder (built once from interp/recorder.c) and small
+shell scripts that misbehave on purpose."""
+
+import os
+import shutil
+import stat
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def build_recorder(directory):
+    out = os.path.join(directory, "recorder")
+    cc = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    subprocess.run([cc, "-O1", "-o", out, os.path.join(HERE, "interp", "recorder.c")],
+                   check=True, timeout=60)
+    return out
+
+
+def script(directory, name, body):
+    """A /bin/sh script; it may use $0's arguments as any interpreter would."""
+    path = os.path.join(directory, name)
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body + "\n")
+    os.chmod(path, stat.S_IRWXU)
+    return path
+
+
+def read_records(path):
+    """[{fds, blocked, ignored, argc, args}] of every start the recorder saw."""
+    records = []
+    if not os.path.exists(path):
+        return records
+    with open(path, "rb") as f:
+        for line in f.read().split(b"\n"):
+            if not line:
+                continue
+            fields = line.split(b"\t")
+            rec = {"args": []}
+            for field in fields:
+                key, _, value = field.partition(b"=")
+                if key == b"arg":
+                    rec["args"].append(value)
+                else:
+                    rec[key.decode()] = value
+            records.append(rec)
+    return records

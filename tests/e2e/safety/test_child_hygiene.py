@@ -1,0 +1,86 @@
+"""What the command interpreter gets: a recorder named by COMSPEC notes its arguments, open
+descriptors and signal state on every start, then hands the command to kv-command. It must
+see the three standard descriptors only, standard output on the null device, nothing blocked
+or ignored, and exactly "/C" and "DEL " with the one file's path."""
+
+import os
+import signal
+
+import pytest
+
+from conftest import KV_COMMAND, KV_ZAPR, dos_env
+from interpreters import build_recorder, read_records
+import safetykit as kit
+
+NAMES = [b"OLD.BAK", b"A&B.BAK", b"X^Y.BAK", b"P%Q%.BAK", b"(1).BAK", b"'Q'.BAK", b"`X`.BAK",
+         b"a b.bak", b"semi;c.bak", b"-RF.BAK", b"!X!.BAK", b"{}.BAK", b"@X.BAK", b"$X.BAK",
+         b"pipe|x.bak", b"lt<gt>.bak", b'quo"te.bak', b"keep.txt"]
+NO_SIGNALS = b"0000000000000000"
+
+
+@pytest.fixture(scope="module")
+def recorder(tmp_path_factory):
+    return build_recorder(str(tmp_path_factory.mktemp("interp")))
+
+
+@pytest.fixture
+def tree(tmp_path):
+    drive = os.path.join(os.fsencode(tmp_path), b"drive")
+    for d in (b"", b"D&D", b"x y"):
+        os.makedirs(os.path.join(drive, d), exist_ok=True)
+        for name in NAMES:
+            kit.put_file(os.path.join(drive, d), name)
+    return drive
+
+
+def unquoted(word):
+    return word[1:-1] if len(word) >= 2 and word[:1] == word[-1:] == b'"' else word
+
+
+def strange_signals():
+    """The run is started with signals ignored and blocked that its child must not inherit."""
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+    signal.signal(signal.SIGUSR1, signal.SIG_IGN)
+    signal.signal(signal.SIGQUIT, signal.SIG_IGN)
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR2, signal.SIGTERM})
+
+
+@pytest.mark.parametrize("start", [None, strange_signals], ids=["plain", "signals-ignored"])
+def test_interpreter_gets_clean_start_and_one_path(recorder, tree, tmp_path, start):
+    record = os.path.join(tmp_path, "record")
+    exp = kit.expect_masks(tree, ["A:\\*.BAK"])
+    before = kit.manifest(tree)
+    env = dos_env({"A": os.fsdecode(tree)}, COMSPEC=recorder, KV_RECORD=record,
+                  KV_NEXT=KV_COMMAND)
+    status, out, err, _ = kit.run_measured([KV_ZAPR, "-P", "A:\\*.BAK"], env, timeout=60,
+                                           preexec_fn=start)
+    after = kit.manifest(tree)
+    records = read_records(record)
+
+    assert status == 0, err
+    assert b"INTERPRETER SAYS HELLO" not in out
+    assert len(records) == len(exp.prompts)
+    for rec in records:
+        assert rec["fds"] == b"0,1,2,", rec
+        assert rec["out"] == b"/dev/null", rec
+        assert (rec["blocked"], rec["ignored"]) == (NO_SIGNALS, NO_SIGNALS), rec
+        assert rec["argc"] == b"3" and rec["args"][:2] == [os.fsencode(recorder), b"/C"], rec
+        assert rec["args"][2].startswith(b"DEL "), rec
+    paths = [unquoted(rec["args"][2][4:]) for rec in records]
+    assert sorted(paths) == sorted(exp.prompts)
+    assert kit.manifest_changes(before, after, exp.gone) == []
+    assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
+
+
+def test_interpreter_under_a_terminal(recorder, tree, tmp_path, pty_session):
+    record = os.path.join(tmp_path, "record")
+    s = pty_session([KV_ZAPR, "A:\\D&D\\*.BAK"], drives={"A": os.fsdecode(tree)},
+                    COMSPEC=recorder, KV_RECORD=record, KV_NEXT=KV_COMMAND)
+    assert kit.answer_every_prompt(s, b"y", timeout=60) == 0
+    records = read_records(record)
+    assert len(records) == len(NAMES) - 1
+    for rec in records:
+        assert rec["fds"] == b"0,1,2,", rec
+        assert rec["out"] == b"/dev/null", rec
+        assert (rec["blocked"], rec["ignored"]) == (NO_SIGNALS, NO_SIGNALS), rec
+    assert b"INTERPRETER SAYS HELLO" not in s.raw

@@ -1,0 +1,99 @@
+"""Ctrl-C at a prompt, in the middle of an unprompted run and while the interpreter runs:
+the message and the closing notice, status 0, every file whole or gone, the child ended and
+waited for, and the terminal's mode as it was."""
+
+import os
+import time
+
+import pytest
+
+from conftest import KV_ZAPR
+from interpreters import script
+from zapr_texts import CLOSING, CTRL_BREAK
+import safetykit as kit
+
+
+def in_bash_with_stty(argv, marks):
+    """Records the terminal's mode before and after the command, and the command's status."""
+    quoted = " ".join("'" + a.replace("'", "'\\''") + "'" for a in argv)
+    return ["/bin/bash", "-c",
+            f"stty -g > {marks}/before; {quoted}; echo $? > {marks}/status; "
+            f"stty -g > {marks}/after"]
+
+
+def mark(marks, name):
+    with open(os.path.join(marks, name)) as f:
+        return f.read().strip()
+
+
+@pytest.fixture
+def tree(tmp_path):
+    base = os.fsencode(tmp_path)
+    drive = os.path.join(base, b"drive")
+    os.makedirs(os.path.join(drive, b"SUB"))
+    for i in range(1500):
+        kit.put_file(drive, b"F%04d.BAK" % i, b"x" * 4096)
+    kit.put_file(os.path.join(drive, b"SUB"), b"OLD.BAK")
+    canary = kit.make_canary(base)
+    return {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
+
+
+def ended_by_ctrl_c(s, marks, tree, before):
+    assert s.finish(timeout=30) == 0
+    assert mark(marks, "status") == "0"
+    assert mark(marks, "before") == mark(marks, "after")
+    assert s.raw.replace(b"\r\n", b"\n").endswith(CTRL_BREAK + CLOSING)
+    assert kit.totals(s.raw) is None  # no report after Ctrl-C
+    after = kit.manifest(tree["drive"], tree["canary"])
+    gone = kit.removed(before, after)
+    # Whole or gone: whatever is left is exactly as it was.
+    assert kit.manifest_changes(before, after, gone) == []
+    return gone
+
+
+def test_ctrl_c_at_a_prompt(tree, tmp_path, pty_session):
+    marks = str(tmp_path)
+    before = kit.manifest(tree["drive"], tree["canary"])
+    s = pty_session(in_bash_with_stty([KV_ZAPR, "A:\\*.BAK"], marks), drives=tree["drives"])
+    s.wait_for(kit.PROMPT_TAIL)
+    s.send(b"y")
+    s.wait_for(b"F0001.BAK" + kit.PROMPT_TAIL)
+    s.send(b"\x03")
+    gone = ended_by_ctrl_c(s, marks, tree, before)
+    assert gone == {os.path.join(tree["drive"], b"F0000.BAK")}
+
+
+def test_ctrl_c_in_the_middle_of_an_unprompted_run(tree, tmp_path, pty_session):
+    marks = str(tmp_path)
+    before = kit.manifest(tree["drive"], tree["canary"])
+    s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
+                    drives=tree["drives"])
+    first = os.path.join(tree["drive"], b"F0020.BAK")
+    deadline = time.monotonic() + 30
+    while os.path.exists(first):
+        assert time.monotonic() < deadline, s.raw[-300:]
+        s.pump(0.01)
+    s.send(b"\x03")
+    gone = ended_by_ctrl_c(s, marks, tree, before)
+    assert first in gone
+    assert os.path.exists(os.path.join(tree["drive"], b"SUB", b"OLD.BAK"))
+
+
+def test_ctrl_c_while_the_interpreter_runs(tree, tmp_path, pty_session):
+    marks = str(tmp_path)
+    sleeper = script(marks, "sleeper", f"echo $$ >> {marks}/children; sleep 20")
+    before = kit.manifest(tree["drive"], tree["canary"])
+    s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
+                    drives=tree["drives"], COMSPEC=sleeper)
+    deadline = time.monotonic() + 20
+    while not os.path.exists(os.path.join(marks, "children")):
+        assert time.monotonic() < deadline, s.raw[-300:]
+        s.pump(0.05)
+    s.settle(0.2)
+    s.send(b"\x03")
+    gone = ended_by_ctrl_c(s, marks, tree, before)
+    assert gone == set()
+    children = mark(marks, "children").split()
+    assert len(children) == 1  # no second command after the press
+    time.sleep(0.2)
+    assert not os.path.exists(f"/proc/{children[0]}"), "the interpreter was left unreaped"

@@ -1,0 +1,238 @@
+"""Faults around the run: an interpreter that is missing, that does nothing, or that hangs
+until Ctrl-C; a read-only or immutable tree; an unreadable directory; standard output to a
+file, a closed pipe and /dev/full. No file that is still there counts as deleted, every
+message after a deletion still reaches standard output, and the terminal's mode is as before."""
+
+import os
+import shutil
+import subprocess
+import time
+
+import pytest
+
+from conftest import KV_COMMAND, KV_ZAPR, dos_env
+from interpreters import build_recorder, script
+from zapr_texts import CLOSING, CTRL_BREAK
+import safetykit as kit
+
+MASK = "A:\\*.BAK"
+
+
+@pytest.fixture
+def tree(tmp_path):
+    base = os.fsencode(tmp_path)
+    drive = os.path.join(base, b"drive")
+    for d in (b"", b"SUB", b"a b"):
+        os.makedirs(os.path.join(drive, d), exist_ok=True)
+        for name in (b"OLD.BAK", b"keep.txt", b"x&y.bak", b"long name.bak"):
+            kit.put_file(os.path.join(drive, d), name)
+    canary = kit.make_canary(base)
+    return {"drive": drive, "canary": canary, "base": base,
+            "drives": {"A": os.fsdecode(drive)}}
+
+
+def run_zapr(tree, *args, timeout=60, **env):
+    return kit.run_measured([KV_ZAPR, *args], dos_env(tree["drives"], **env), timeout=timeout)
+
+
+def check_nothing_done(tree, before, out, exp):
+    """Every match refused and told, none counted as deleted, nothing changed."""
+    after = kit.manifest(tree["drive"], tree["canary"])
+    assert kit.manifest_changes(before, after) == []
+    assert kit.lines_after(out, kit.UNABLE) == exp.prompts
+    assert kit.totals(out) == (0, exp.bypassed + len(exp.prompts), exp.subdirs)
+    assert out.endswith(CLOSING)
+
+
+def broken_interpreters(directory):
+    return {
+        "missing": os.path.join(directory, "no-such-interpreter"),
+        "directory": directory,
+        "not-executable": script(directory, "plain", "exit 0") and _not_executable(directory),
+        "exits-at-once": script(directory, "quitter", "exit 0"),
+        "fails": script(directory, "failer", "echo refused; exit 1"),
+        "empty": "",
+    }
+
+
+def _not_executable(directory):
+    path = os.path.join(directory, "plain")
+    os.chmod(path, 0o644)
+    return path
+
+
+@pytest.mark.parametrize("kind", ["missing", "directory", "not-executable", "exits-at-once",
+                                  "fails", "empty"])
+def test_interpreter_that_deletes_nothing(tree, tmp_path, kind):
+    comspec = broken_interpreters(str(tmp_path))[kind]
+    before = kit.manifest(tree["drive"], tree["canary"])
+    exp = kit.expect_masks(tree["drive"], [MASK])
+    status, out, err, _ = run_zapr(tree, "-P", MASK, COMSPEC=comspec)
+    assert status == 0, err
+    check_nothing_done(tree, before, out, exp)
+    assert b"refused" not in out
+
+
+def bind_read_only(source, target):
+    os.mkdir(target)
+    for argv in (["mount", "--bind", source, target],
+                 ["mount", "-o", "remount,bind,ro", target]):
+        if subprocess.run(argv, capture_output=True, timeout=10).returncode != 0:
+            subprocess.run(["umount", target], capture_output=True, timeout=10)
+            return False
+    return True
+
+
+def test_read_only_file_system(tree):
+    ro = os.path.join(tree["base"], b"ro")
+    if os.geteuid() != 0 or not shutil.which("mount") or not bind_read_only(tree["drive"], ro):
+        pytest.skip("a read-only bind mount needs root and mount(8)")
+    try:
+        before = kit.manifest(tree["drive"], tree["canary"])
+        exp = kit.expect_masks(tree["drive"], [MASK])
+        status, out, err, _ = kit.run_measured([KV_ZAPR, "-P", MASK],
+                                               dos_env({"A": os.fsdecode(ro)}), timeout=60)
+        assert status == 0, err
+        # The mount shows the same tree, so the prompts name the same files.
+        check_nothing_done(tree, before, out, exp)
+    finally:
+        subprocess.run(["umount", ro], capture_output=True, timeout=10)
+
+
+def test_immutable_directory(tree):
+    sub = os.path.join(tree["drive"], b"SUB")
+    if not shutil.which("chattr") or subprocess.run(
+            ["chattr", "+i", sub], capture_output=True, timeout=10).returncode != 0:
+        pytest.skip("chattr +i is not available on this file system")
+    try:
+        before = kit.manifest(tree["drive"], tree["canary"])
+        exp = kit.expect_masks(tree["drive"], [MASK])
+        stuck = {p for p in exp.gone if os.path.dirname(p) == sub}
+        status, out, err, _ = run_zapr(tree, "-P", MASK)
+        after = kit.manifest(tree["drive"], tree["canary"])
+        assert status == 0, err
+        assert kit.manifest_changes(before, after, exp.gone - stuck) == []
+        assert len(kit.lines_after(out, kit.UNABLE)) == len(stuck) > 0
+        assert kit.totals(out) == (exp.deleted - len(stuck), exp.bypassed + len(stuck),
+                                   exp.subdirs)
+    finally:
+        subprocess.run(["chattr", "-i", sub], capture_output=True, timeout=10)
+
+
+def test_unreadable_directory(tree):
+    if os.geteuid() == 0:
+        pytest.skip("root reads a directory whatever its mode")
+    sub = os.path.join(tree["drive"], b"SUB")
+    before = kit.manifest(tree["drive"], tree["canary"])
+    exp = kit.expect_masks(tree["drive"], [MASK])
+    stuck = {p for p in exp.gone if os.path.dirname(p) == sub}
+    unlisted = len(os.listdir(sub)) - len(stuck)
+    os.chmod(sub, 0)
+    try:
+        status, out, err, _ = run_zapr(tree, "-P", MASK)
+    finally:
+        os.chmod(sub, 0o755)
+    after = kit.manifest(tree["drive"], tree["canary"])
+    assert status == 0, err
+    assert kit.manifest_changes(before, after, exp.gone - stuck) == []
+    assert kit.totals(out) == (exp.deleted - len(stuck), exp.bypassed - unlisted, exp.subdirs)
+
+
+def test_output_to_a_file_holds_every_line_and_no_interpreter_output(tree, tmp_path):
+    recorder = build_recorder(str(tmp_path))
+    before = kit.manifest(tree["drive"], tree["canary"])
+    exp = kit.expect_masks(tree["drive"], [MASK])
+    out_path = os.path.join(tmp_path, "out.txt")
+    with open(out_path, "wb") as out_file:
+        child = subprocess.run([KV_ZAPR, "-P", MASK], stdout=out_file, stderr=subprocess.PIPE,
+                               stdin=subprocess.DEVNULL, timeout=60, start_new_session=True,
+                               env=dos_env(tree["drives"], COMSPEC=recorder, KV_NEXT=KV_COMMAND))
+    with open(out_path, "rb") as f:
+        out = f.read()
+    after = kit.manifest(tree["drive"], tree["canary"])
+    assert child.returncode == 0, child.stderr
+    assert b"INTERPRETER SAYS HELLO" not in out
+    assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert out.endswith(CLOSING)
+    assert kit.manifest_changes(before, after, exp.gone) == []
+
+
+def test_output_to_a_closed_pipe(tree):
+    before = kit.manifest(tree["drive"], tree["canary"])
+    exp = kit.expect_masks(tree["drive"], [MASK])
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        child = subprocess.Popen([KV_ZAPR, "-P", MASK], stdout=write_end,
+                                 stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, start_new_session=True,
+                                 env=dos_env(tree["drives"]))
+    finally:
+        os.close(write_end)
+    child.wait(timeout=60)
+    after = kit.manifest(tree["drive"], tree["canary"])
+    # Ending at the first write (as SIGPIPE ends it) or going on are both clean ends;
+    # only the files asked for may be gone.
+    assert kit.manifest_changes(before, after, kit.removed(before, after)) == []
+    assert kit.removed(before, after) <= exp.gone
+
+
+def test_output_to_a_full_device(tree):
+    before = kit.manifest(tree["drive"], tree["canary"])
+    exp = kit.expect_masks(tree["drive"], [MASK])
+    with open("/dev/full", "wb") as full:
+        child = subprocess.run([KV_ZAPR, "-P", MASK], stdout=full, stderr=subprocess.PIPE,
+                               stdin=subprocess.DEVNULL, timeout=60, start_new_session=True,
+                               env=dos_env(tree["drives"]))
+    after = kit.manifest(tree["drive"], tree["canary"])
+    assert child.returncode == 0, child.stderr
+    assert kit.manifest_changes(before, after, exp.gone) == []
+    assert kit.removed(before, after) == exp.gone
+
+
+def in_bash_with_stty(argv, marks):
+    """A bash line that records the terminal's mode before and after the command and its
+    status, so the mode can be compared once the command has ended, however it ended."""
+    quoted = " ".join("'" + a.replace("'", "'\\''") + "'" for a in argv)
+    return ["/bin/bash", "-c",
+            f"stty -g > {marks}/before; {quoted}; echo $? > {marks}/status; "
+            f"stty -g > {marks}/after"]
+
+
+def read_mark(marks, name):
+    with open(os.path.join(marks, name)) as f:
+        return f.read().strip()
+
+
+def test_interpreter_that_hangs_until_ctrl_c(tree, tmp_path, pty_session):
+    marks = str(tmp_path)
+    hang = script(marks, "hang", f"echo $$ > {marks}/child; "
+                  f"trap 'sleep 0.3; echo done > {marks}/trapped; exit 1' INT; "
+                  "sleep 30 & wait")
+    before = kit.manifest(tree["drive"], tree["canary"])
+    s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", MASK], marks), drives=tree["drives"],
+                    COMSPEC=hang)
+    deadline = time.monotonic() + 20
+    while not os.path.exists(os.path.join(marks, "child")):
+        assert time.monotonic() < deadline, s.raw
+        s.pump(0.05)
+    s.settle(0.2)
+    s.send(b"\x03")
+    assert s.finish(timeout=20) == 0
+    after = kit.manifest(tree["drive"], tree["canary"])
+
+    assert read_mark(marks, "status") == "0"
+    assert read_mark(marks, "before") == read_mark(marks, "after")
+    assert os.path.exists(os.path.join(marks, "trapped"))  # waited for the child's end
+    assert not os.path.exists(f"/proc/{read_mark(marks, 'child')}")
+    screen = s.raw.replace(b"\r\n", b"\n")
+    assert screen.endswith(CTRL_BREAK + CLOSING)
+    assert kit.manifest_changes(before, after) == []
+
+
+def test_standard_output_back_after_every_deletion_on_a_terminal(tree, tmp_path, pty_session):
+    quitter = script(str(tmp_path), "quitter", "exit 0")
+    exp = kit.expect_masks(tree["drive"], [MASK])
+    s = pty_session([KV_ZAPR, MASK], drives=tree["drives"], COMSPEC=quitter)
+    assert kit.answer_every_prompt(s, b"Y", timeout=60) == 0
+    assert kit.prompts_in(s.raw) == exp.prompts
+    assert kit.lines_after(s.raw, kit.UNABLE) == exp.prompts
