@@ -1,0 +1,55 @@
+// DOS names of any host name: always a valid 8.3 name that shows as what it is (no control
+// or reordering character), the same on every call, and its own DOS name.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/dos_names.h"
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    // The host name without a terminator, so a read past its end is seen.
+    std::unique_ptr<char[]> host(new char[size == 0 ? 1 : size]);
+    std::memcpy(host.get(), data, size);
+    std::unique_ptr<char[]> first(new char[dos_name_room]);
+    std::unique_ptr<char[]> again(new char[dos_name_room]);
+    const int kind = dos_name_of(host.get(), size, first.get());
+    require(kind == dos_name_plain || kind == dos_name_alias);
+    require(dos_name_of(host.get(), size, again.get()) == kind);
+    require(std::strcmp(first.get(), again.get()) == 0);
+
+    const std::size_t length = std::strlen(first.get());
+    require(length >= 1 && length <= 12);
+    require(dos_name_valid(first.get()) == 1);
+    require(dos_name_utf8_clean(first.get(), length) == 1);
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(first[i]);
+        require(c >= 0x20 && c != 0x7F && !(c >= 'a' && c <= 'z'));
+    }
+    if (kind == dos_name_plain) {
+        require(length == size);
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = host[i];
+            require(first[i] == ((c >= 'a' && c <= 'z') ? c - 32 : c));
+        }
+    } else {
+        require(std::strchr(first.get(), '~') != nullptr);
+    }
+
+    // A DOS name is a host name too: it stays itself.
+    std::unique_ptr<char[]> own(new char[dos_name_room]);
+    require(dos_name_of(first.get(), length, own.get()) == dos_name_plain);
+    require(std::strcmp(own.get(), first.get()) == 0);
+    return 0;
+}
