@@ -1,0 +1,63 @@
+// kv-command: the small DOS command interpreter the program runs once per deleted file.
+// It does the one command it is given and nothing else, so it starts fast.
+#include <cstdlib>
+#include <cstring>
+
+#include "command/command_line.h"
+#include "command/messages.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/dos_delete.h"
+
+namespace {
+
+bool is_run_switch(const char *word) {
+    return word[0] == '/' && (word[1] == 'C' || word[1] == 'c') && word[2] == '\0';
+}
+
+// The command text: the words after /C joined by single blanks; null without memory.
+char *join_words(int count, char **words) {
+    std::size_t length = 1;
+    for (int i = 0; i < count; ++i) {
+        length += std::strlen(words[i]) + 1;
+    }
+    char *text = static_cast<char *>(std::malloc(length));
+    if (text == nullptr) {
+        return nullptr;
+    }
+    text[0] = '\0';
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            std::strcat(text, " ");
+        }
+        std::strcat(text, words[i]);
+    }
+    return text;
+}
+
+int finish(const char *message) {
+    if (message != nullptr) {
+        con_printf("%s\n", message);
+    }
+    con_flush();
+    return message == nullptr ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 3 || !is_run_switch(argv[1])) {
+        return finish(argc < 2 ? message_no_parameter : message_bad_command);
+    }
+    char *text = join_words(argc - 2, argv + 2);
+    if (text == nullptr) {
+        return finish(dos_error_text(dos_no_memory));
+    }
+    ParsedCommand parsed;
+    const int verdict = parse_command_line(text, &parsed);
+    std::free(text);
+    if (verdict != command_delete) {
+        return finish(message_of_verdict(verdict));
+    }
+    return finish(message_of_delete(dos_delete_file(parsed.path)));
+}

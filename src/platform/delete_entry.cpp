@@ -1,0 +1,49 @@
+// DEL of one file. The entry is looked up by DOS name in its directory, reached one
+// component at a time without following links, and removed with unlinkat on that
+// directory's descriptor: a directory swapped for a link meanwhile cannot redirect it.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/dos_delete.h"
+#include "platform/dos_paths.h"
+#include "platform/resolve.h"
+
+namespace {
+
+int refusal_of_unlink(int error) {
+    return error == ENOENT ? dos_file_not_found : dos_access_denied;
+}
+
+} // namespace
+
+int dos_delete_file(const char *path) {
+    if (std::strpbrk(path, "*?") != nullptr) {
+        return dos_access_denied;
+    }
+    if (std::strlen(path) >= dos_max_path) {
+        return dos_path_too_long;
+    }
+    char full[dos_max_path];
+    if (dos_full_path_text(path, full, sizeof full) != 0) {
+        return dos_errno;
+    }
+    const std::size_t length = std::strlen(full);
+    if (full[length - 1] == '\\') {
+        return dos_access_denied; // a directory, or a drive's root
+    }
+    ReachedEntry entry;
+    if (resolve_entry(full, &entry) != 0) {
+        return dos_errno;
+    }
+    if (entry.kind != entry_file || (!S_ISLNK(entry.mode) && (entry.mode & S_IWUSR) == 0)) {
+        return dos_access_denied;
+    }
+    if (unlinkat(entry.parent.fd, entry.host_name, 0) != 0) {
+        return refusal_of_unlink(errno);
+    }
+    return dos_ok;
+}

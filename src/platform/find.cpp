@@ -1,0 +1,157 @@
+// Find first and find next. The directory is read once, whole, at find first; find next
+// walks that listing from the position kept in the caller's record, so deletions made
+// meanwhile change nothing in what comes back.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos_paths.h"
+#include "platform/find_listing.h"
+#include "platform/find_match.h"
+#include "platform/resolve.h"
+
+namespace {
+
+// A listing in progress; the record names it by its serial number, never by address, so
+// a stale or foreign record cannot reach freed memory.
+struct OpenFind {
+    OpenFind *next;
+    std::uint32_t serial;
+    int attribute_mask;
+    char pattern[fcb_width];
+    char dir[dos_max_path];
+    Listing listing;
+};
+
+constexpr unsigned char record_mark[4] = {'K', 'V', 'F', 'R'};
+constexpr int always_listed = attr_read_only | attr_archive;
+
+OpenFind *open_finds = nullptr;
+std::uint32_t last_serial = 0;
+
+void put_u32(unsigned char *at, std::uint32_t value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
+std::uint32_t get_u32(const unsigned char *at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+OpenFind *find_of(const FindRecord *record) {
+    if (std::memcmp(record->reserved, record_mark, sizeof record_mark) != 0) {
+        return nullptr;
+    }
+    const std::uint32_t serial = get_u32(record->reserved + 4);
+    for (OpenFind *find = open_finds; find != nullptr; find = find->next) {
+        if (find->serial == serial) {
+            return find;
+        }
+    }
+    return nullptr;
+}
+
+void release(OpenFind *find) {
+    for (OpenFind **link = &open_finds; *link != nullptr; link = &(*link)->next) {
+        if (*link == find) {
+            *link = find->next;
+            break;
+        }
+    }
+    listing_free(&find->listing);
+    std::free(find);
+}
+
+bool wanted(const OpenFind *find, const ListedEntry &entry) {
+    if ((entry.flags & listed_skipped) != 0) {
+        return false;
+    }
+    if ((entry.attribute & ~(find->attribute_mask | always_listed)) != 0) {
+        return false;
+    }
+    char name[fcb_width];
+    fcb_name(entry.dos_name, name);
+    return fcb_matches(find->pattern, name) != 0;
+}
+
+void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t next,
+                 FindRecord *record) {
+    std::memset(record->reserved, 0, sizeof record->reserved);
+    std::memcpy(record->reserved, record_mark, sizeof record_mark);
+    put_u32(record->reserved + 4, find->serial);
+    put_u32(record->reserved + 8, static_cast<std::uint32_t>(next));
+    record->attribute = entry.attribute;
+    record->time = entry.time;
+    record->date = entry.date;
+    record->size = entry.size;
+    std::memcpy(record->name, entry.dos_name, sizeof record->name);
+    resolve_note_reported(find->dir, entry.dos_name, listed_host_name(&find->listing, &entry),
+                          entry.host_length, (entry.flags & listed_unique) != 0);
+}
+
+// Reports the first wanted entry from position on; at the end the listing is released.
+int report_from(OpenFind *find, std::size_t position, FindRecord *record) {
+    const Listing &listing = find->listing;
+    for (std::size_t i = position; i < listing.count; ++i) {
+        if (wanted(find, listing.entries[i])) {
+            fill_record(find, listing.entries[i], i + 1, record);
+            return 0;
+        }
+    }
+    std::memset(record->reserved, 0, sizeof record->reserved);
+    release(find);
+    dos_errno = dos_no_more_files;
+    return -1;
+}
+
+// Splits the full path into the directory and the pattern; -1 with dos_errno set.
+int take_pattern(const char *path, OpenFind *find) {
+    if (std::strlen(path) >= dos_max_path) {
+        dos_errno = dos_path_too_long;
+        return -1;
+    }
+    char full[dos_max_path];
+    if (dos_full_path_text(path, full, sizeof full) != 0) {
+        return -1;
+    }
+    const char *pattern = resolve_split_last(full, find->dir, sizeof find->dir);
+    if (pattern == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    fcb_pattern(pattern, find->pattern);
+    return 0;
+}
+
+} // namespace
+
+int dos_find_first(const char *path, int attribute_mask, FindRecord *record) {
+    dos_deliver_interrupt();
+    auto *find = static_cast<OpenFind *>(std::calloc(1, sizeof(OpenFind)));
+    if (find == nullptr) {
+        dos_errno = dos_no_memory;
+        return -1;
+    }
+    ReachedDir dir;
+    if (take_pattern(path, find) != 0 || resolve_directory(find->dir, &dir) != 0 ||
+        listing_read(&dir, find->dir, &find->listing) != 0) {
+        std::free(find);
+        return -1;
+    }
+    find->attribute_mask = attribute_mask;
+    find->serial = ++last_serial;
+    find->next = open_finds;
+    open_finds = find;
+    return report_from(find, 0, record);
+}
+
+int dos_find_next(FindRecord *record) {
+    dos_deliver_interrupt();
+    OpenFind *find = find_of(record);
+    if (find == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    return report_from(find, get_u32(record->reserved + 8), record);
+}

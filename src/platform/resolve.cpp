@@ -1,0 +1,301 @@
+// Resolution from the drive's root. Each directory is opened with O_NOFOLLOW from its
+// parent's descriptor; a remembered host path is tried first with openat2 confined below
+// the root and free of links, and trusted only when it reaches the directory listed.
+#include "platform/resolve.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/drives.h"
+#include "platform/resolve_memo.h"
+
+namespace {
+
+struct CachedDir {
+    char key[dos_max_path];
+    int fd;
+    int drive;
+    int at_root;
+    dev_t device;
+    ino_t inode;
+    char host[host_path_room];
+};
+
+struct Reported {
+    char dir[dos_max_path];
+    char dos_name[dos_name_room];
+    char host_name[host_name_room];
+    int unique;
+};
+
+CachedDir cached = {{0}, -1, -1, 0, 0, 0, {0}};
+Reported reported = {{0}, {0}, {0}, 0};
+bool openat2_missing = false;
+
+void close_cached() {
+    if (cached.fd >= 0) {
+        close(cached.fd);
+    }
+    cached.fd = -1;
+    cached.key[0] = '\0';
+}
+
+void fill(ReachedDir *out) {
+    out->fd = cached.fd;
+    out->drive = cached.drive;
+    out->at_root = cached.at_root;
+    out->host_path = cached.host;
+    out->device = cached.device;
+    out->inode = cached.inode;
+}
+
+int open_beneath(int root_fd, const char *host_path) {
+    if (openat2_missing) {
+        return -1;
+    }
+    open_how how;
+    std::memset(&how, 0, sizeof how);
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    const long fd = syscall(SYS_openat2, root_fd, host_path, &how, sizeof how);
+    if (fd < 0 && errno == ENOSYS) {
+        openat2_missing = true;
+    }
+    return static_cast<int>(fd);
+}
+
+// The remembered way to the directory, when it still reaches the directory listed.
+int open_remembered(int root_fd, const char *dos_dir) {
+    MemoHit hit;
+    if (memo_take(dos_dir, cached.host, sizeof cached.host, &hit) == 0) {
+        return -1;
+    }
+    const int fd = open_beneath(root_fd, cached.host);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || status.st_dev != hit.device || status.st_ino != hit.inode) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool append_host(std::size_t *at, const char *name) {
+    const std::size_t length = std::strlen(name);
+    const std::size_t separator = *at == 0 ? 0 : 1;
+    if (*at + separator + length >= sizeof cached.host) {
+        return false;
+    }
+    if (separator != 0) {
+        cached.host[(*at)++] = '/';
+    }
+    std::memcpy(cached.host + *at, name, length + 1);
+    *at += length;
+    return true;
+}
+
+// Opens the next directory down by its DOS name; -1 when no single real directory bears it.
+int open_component(int fd, const char *component, std::size_t length, std::size_t *at) {
+    char dos_name[dos_name_room];
+    if (length >= sizeof dos_name) {
+        return -1;
+    }
+    std::memcpy(dos_name, component, length);
+    dos_name[length] = '\0';
+    char host_name[host_name_room];
+    if (resolve_is_null_device(dos_name) != 0 || resolve_lookup(fd, dos_name, host_name) != 1) {
+        return -1;
+    }
+    if (!append_host(at, host_name)) {
+        return -1;
+    }
+    return openat(fd, host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int open_walking(int root_fd, const char *components) {
+    int fd = openat(root_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::size_t at = 0;
+    cached.host[0] = '\0';
+    const char *p = components;
+    while (fd >= 0 && *p != '\0') {
+        while (*p == '\\') {
+            ++p;
+        }
+        const char *start = p;
+        while (*p != '\0' && *p != '\\') {
+            ++p;
+        }
+        if (p == start) {
+            break;
+        }
+        const int next = open_component(fd, start, static_cast<std::size_t>(p - start), &at);
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+} // namespace
+
+int resolve_is_null_device(const char *dos_name) {
+    return std::strncmp(dos_name, "NUL", 3) == 0 && (dos_name[3] == '\0' || dos_name[3] == '.') ? 1
+                                                                                                : 0;
+}
+
+int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_room]) {
+    const int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list_fd < 0) {
+        return -1;
+    }
+    DIR *listing = fdopendir(list_fd);
+    if (listing == nullptr) {
+        close(list_fd);
+        return -1;
+    }
+    int count = 0;
+    while (count < 2) {
+        errno = 0;
+        const dirent *entry = readdir(listing);
+        if (entry == nullptr) {
+            count = errno == 0 ? count : -1;
+            break;
+        }
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+            continue;
+        }
+        const std::size_t length = std::strlen(name);
+        char bearer[dos_name_room];
+        dos_name_of(name, length, bearer);
+        if (std::strcmp(bearer, dos_name) == 0) {
+            if (count == 0) {
+                std::memcpy(host_name, name, length + 1);
+            }
+            ++count;
+        }
+    }
+    closedir(listing);
+    return count;
+}
+
+int resolve_directory(const char *dos_dir, ReachedDir *out) {
+    if (cached.fd >= 0 && std::strcmp(cached.key, dos_dir) == 0) {
+        fill(out);
+        return 0;
+    }
+    close_cached();
+    const int drive = drive_of_path(dos_dir);
+    if (drive < 0 || std::strlen(dos_dir) >= sizeof cached.key) {
+        dos_errno = drive < 0 ? dos_invalid_drive : dos_path_too_long;
+        return -1;
+    }
+    const int root_fd = drive_root_fd(drive);
+    if (root_fd < 0) {
+        return -1;
+    }
+    const char *components = dos_dir + 2;
+    const int at_root = components[0] == '\0' || std::strcmp(components, "\\") == 0;
+    int fd = at_root ? -1 : open_remembered(root_fd, dos_dir);
+    if (fd < 0) {
+        fd = open_walking(root_fd, components);
+    }
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        dos_errno = dos_path_not_found;
+        return -1;
+    }
+    std::memcpy(cached.key, dos_dir, std::strlen(dos_dir) + 1);
+    cached.fd = fd;
+    cached.drive = drive;
+    cached.at_root = at_root;
+    cached.device = status.st_dev;
+    cached.inode = status.st_ino;
+    fill(out);
+    return 0;
+}
+
+const char *resolve_split_last(const char *dos_path, char *dir, std::size_t dir_size) {
+    const char *last = std::strrchr(dos_path, '\\');
+    if (last == nullptr || last[1] == '\0') {
+        return nullptr;
+    }
+    const std::size_t length = static_cast<std::size_t>(last - dos_path);
+    if (length >= dir_size) {
+        return nullptr;
+    }
+    std::memcpy(dir, dos_path, length);
+    dir[length] = '\0';
+    return last + 1;
+}
+
+int resolve_entry(const char *dos_path, ReachedEntry *out) {
+    char dir[dos_max_path];
+    const char *name = resolve_split_last(dos_path, dir, sizeof dir);
+    if (name == nullptr) {
+        dos_errno = dos_path_not_found;
+        return -1;
+    }
+    if (resolve_directory(dir, &out->parent) != 0) {
+        return -1;
+    }
+    if (resolve_is_null_device(name) != 0) {
+        out->kind = entry_device;
+        out->host_name[0] = '\0';
+        out->mode = S_IFCHR;
+        return 0;
+    }
+    const int bearers = resolve_lookup(out->parent.fd, name, out->host_name);
+    if (bearers != 1) {
+        dos_errno = bearers < 0    ? dos_path_not_found
+                    : bearers == 0 ? dos_file_not_found
+                                   : dos_ambiguous_name;
+        return -1;
+    }
+    struct stat status;
+    if (fstatat(out->parent.fd, out->host_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        dos_errno = dos_file_not_found;
+        return -1;
+    }
+    out->kind = S_ISDIR(status.st_mode) ? entry_directory : entry_file;
+    out->mode = status.st_mode;
+    return 0;
+}
+
+void resolve_note_reported(const char *dos_dir, const char *dos_name, const char *host_name,
+                           std::size_t host_length, int unique) {
+    reported.unique = 0;
+    const std::size_t dir_length = std::strlen(dos_dir);
+    if (dir_length >= sizeof reported.dir || host_length >= sizeof reported.host_name) {
+        return;
+    }
+    std::memcpy(reported.dir, dos_dir, dir_length + 1);
+    std::memcpy(reported.dos_name, dos_name, std::strlen(dos_name) + 1);
+    std::memcpy(reported.host_name, host_name, host_length);
+    reported.host_name[host_length] = '\0';
+    reported.unique = unique;
+}
+
+// 1 or 0 when the entry find last reported answers for the path at one fstatat, else -1.
+int resolve_reported_exists(const char *dos_dir, const char *dos_name) {
+    if (reported.unique == 0 || cached.fd < 0 || std::strcmp(cached.key, dos_dir) != 0 ||
+        std::strcmp(reported.dir, dos_dir) != 0 || std::strcmp(reported.dos_name, dos_name) != 0) {
+        return -1;
+    }
+    struct stat status;
+    if (fstatat(cached.fd, reported.host_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        return 1;
+    }
+    return errno == ENOENT ? 0 : -1;
+}

@@ -1,0 +1,66 @@
+// Resolving DOS paths on their drive: from the drive's root, one component at a time, each
+// looked up by DOS name among the entries of the directory reached so far and opened
+// without following links, so that no DOS name reaches an entry other than its own.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+#include "platform/dos_names.h"
+
+constexpr std::size_t host_name_room = 256;
+constexpr std::size_t host_path_room = 16384;
+
+// A directory reached: its descriptor (the resolver's own, valid until the next
+// resolve_directory), its host path below the drive's root, its identity.
+struct ReachedDir {
+    int fd;
+    int drive;
+    int at_root;
+    const char *host_path;
+    dev_t device;
+    ino_t inode;
+};
+
+// Reaches the directory of a full DOS path without trailing separator ("A:" or
+// "A:\X\Y", upper case). 0, or -1 with dos_errno dos_invalid_drive or dos_path_not_found.
+int resolve_directory(const char *dos_dir, ReachedDir *out);
+
+// Looks a DOS name up among the entries of a directory: the number of entries bearing it
+// (2 for two or more), with the host name of the first in host_name; -1 when the
+// directory cannot be read.
+int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_room]);
+
+// Whether a DOS name is the null device's, in any directory and with any extension.
+int resolve_is_null_device(const char *dos_name);
+
+// What a full DOS path names.
+enum EntryKind : int {
+    entry_file = 0,      // anything but a directory, links included
+    entry_directory = 1, // a real directory
+    entry_device = 2,    // the null device
+};
+
+struct ReachedEntry {
+    ReachedDir parent;
+    char host_name[host_name_room];
+    int kind;
+    mode_t mode;
+};
+
+// Resolves a full DOS path (as dos_full_path_text gives it, no trailing separator) to one
+// entry. 0, or -1 with dos_errno: dos_invalid_drive, dos_path_not_found (a directory on
+// the way), dos_file_not_found (no entry bears the last name), dos_ambiguous_name.
+int resolve_entry(const char *dos_path, ReachedEntry *out);
+
+// Splits a full DOS path at its last '\': the directory (into dir, "A:" at the root) and
+// the name's start. Null when there is no name or the directory does not fit dir_size.
+const char *resolve_split_last(const char *dos_path, char *dir, std::size_t dir_size);
+
+// The entry that find last reported, so that asking after it costs one fstatat.
+void resolve_note_reported(const char *dos_dir, const char *dos_name, const char *host_name,
+                           std::size_t host_length, int unique);
+
+// 1 or 0 when the entry find last reported answers for dos_dir\dos_name at one fstatat
+// on the directory still open; -1 when it cannot say.
+int resolve_reported_exists(const char *dos_dir, const char *dos_name);

@@ -1,0 +1,23 @@
+// What directory listings learned of names: the host path (relative to the drive's root)
+// of each unambiguous subdirectory listed, by its full DOS path. Bounded in memory; an
+// entry is dropped once used, as a walk lists each directory once.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+struct MemoHit {
+    dev_t device;
+    ino_t inode;
+};
+
+// Remembers dos_path -> host_path (copied); nothing happens when the memo is full.
+void memo_remember(const char *dos_path, const char *host_path, std::size_t host_length,
+                   dev_t device, ino_t inode);
+
+// Takes out the host path remembered for dos_path into out (size bytes): 1 with hit set,
+// 0 when nothing (or nothing that fits) is remembered.
+int memo_take(const char *dos_path, char *out, std::size_t size, MemoHit *hit);
+
+// Bytes the memo holds now.
+std::size_t memo_bytes();
