@@ -1,0 +1,59 @@
+// kv-command's reading of its command over any text: a known verdict, a path that fits its
+// room, and a quoted path read back exactly as it was written, whatever it holds.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "command/command_line.h"
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+bool plain_word(const std::string &text) {
+    if (text.empty() || text[0] == '/') {
+        return false;
+    }
+    return text.find_first_of(" \t,;=<>|&\"") == std::string::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string text(
+        reinterpret_cast<const char *>(data),
+        std::strlen(std::string(reinterpret_cast<const char *>(data), size).c_str()));
+    ParsedCommand parsed;
+    const int verdict = parse_command_line(text.c_str(), &parsed);
+    require(verdict >= command_delete && verdict <= command_path_too_long);
+    require(parsed.verdict == verdict);
+    if (verdict == command_delete) {
+        const std::size_t length = strnlen(parsed.path, command_path_room);
+        require(length > 0 && length < command_path_room);
+    }
+
+    // The same text as a path: quoted, it comes back whole; bare, when it holds nothing the
+    // command reads as a separator, a redirection or a switch.
+    if (text.find('"') == std::string::npos && !text.empty()) {
+        ParsedCommand quoted;
+        const int quoted_verdict = parse_command_line(("DEL \"" + text + "\"").c_str(), &quoted);
+        if (text.size() < command_path_room) {
+            require(quoted_verdict == command_delete);
+            require(text == quoted.path);
+        } else {
+            require(quoted_verdict == command_path_too_long);
+        }
+    }
+    if (plain_word(text) && text.size() < command_path_room) {
+        ParsedCommand bare;
+        require(parse_command_line(("erase " + text).c_str(), &bare) == command_delete);
+        require(text == bare.path);
+    }
+    return 0;
+}
