@@ -1,0 +1,233 @@
+// Deleting one file through DEL: the command line as recorded, the answer told by whether
+// the file is gone afterwards, and standard output on the null device for the command's
+// run only, whatever fails.
+#include "search/delete_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "app/stdout_capture.h"
+#include "platform/console.h"
+#include "search_drive.h"
+
+namespace {
+
+using Commands = std::vector<std::string>;
+
+bool is_null_device(int handle) {
+    struct stat device, null_device;
+    return fstat(handle, &device) == 0 && stat("/dev/null", &null_device) == 0 &&
+           S_ISCHR(device.st_mode) && device.st_rdev == null_device.st_rdev;
+}
+
+// What the interpreter saw as its standard output.
+bool child_output_on_null = false;
+
+void interpreter_notes_output(const char *command_line) {
+    child_output_on_null = is_null_device(1);
+    interpreter_deletes(command_line);
+}
+
+class DeleteFile : public SearchTest {};
+
+TEST_F(DeleteFile, RunsDelOnTheDirectoryAndName) {
+    delete_file_via_shell("C:\\DOS\\", "OLD.BAK");
+    EXPECT_EQ(test_platform_commands(), Commands{"DEL C:\\DOS\\OLD.BAK"});
+}
+
+TEST_F(DeleteFile, ABareDriveNamesItsRoot) {
+    make_host_file(drive_a_root() + "/X.TXT");
+    EXPECT_EQ(delete_file_via_shell("A:", "X.TXT"), 1);
+    EXPECT_EQ(test_platform_commands(), Commands{"DEL A:\\X.TXT"});
+    EXPECT_FALSE(host_exists(drive_a_root() + "/X.TXT"));
+}
+
+TEST_F(DeleteFile, AnswersOneOnlyWhenTheFileIsGone) {
+    make_host_file(host_dir + "/OLD.BAK");
+    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "OLD.BAK"), 1);
+    EXPECT_FALSE(host_exists(host_dir + "/OLD.BAK"));
+}
+
+TEST_F(DeleteFile, AnswersZeroWhenTheInterpreterLeavesTheFile) {
+    test_platform_on_child(interpreter_refuses);
+    make_host_file(host_dir + "/KEEP.ME");
+    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "KEEP.ME"), 0);
+    EXPECT_EQ(test_platform_commands().size(), 1u);
+    EXPECT_TRUE(host_exists(host_dir + "/KEEP.ME"));
+}
+
+TEST_F(DeleteFile, AnswersZeroWhenTheInterpreterCannotStart) {
+    test_platform_set_child_mode(child_fail_start);
+    make_host_file(host_dir + "/KEEP.ME");
+    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "KEEP.ME"), 0);
+    EXPECT_TRUE(host_exists(host_dir + "/KEEP.ME"));
+}
+
+// Two host entries bearing one DOS name: neither is gone, whatever the interpreter did.
+TEST_F(DeleteFile, AnswersZeroForANameTwoEntriesBear) {
+    test_platform_on_child(interpreter_refuses);
+    make_host_file(host_dir + "/old.bak");
+    make_host_file(host_dir + "/OLD.BAK");
+    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "OLD.BAK"), 0);
+}
+
+struct QuoteCase {
+    const char *dir, *name, *command;
+};
+
+// The interpreter separates parameters at blank, tab, ',', ';' and '=', refuses '<', '>',
+// '|' and '&' outside double quotes; the others are quoted because quoting is harmless.
+const QuoteCase quote_cases[] = {
+    {"A:\\Q\\", "PLAIN.TXT", "DEL A:\\Q\\PLAIN.TXT"},
+    {"A:\\Q\\", "A-B~1.$$$", "DEL A:\\Q\\A-B~1.$$$"},
+    {"A:\\Q\\", "{X}@#'`.TXT", "DEL A:\\Q\\{X}@#'`.TXT"},
+    {"A:\\Q\\", "A&B.TXT", "DEL \"A:\\Q\\A&B.TXT\""},
+    {"A:\\Q\\", "A^B.TXT", "DEL \"A:\\Q\\A^B.TXT\""},
+    {"A:\\Q\\", "100%.TXT", "DEL \"A:\\Q\\100%.TXT\""},
+    {"A:\\Q\\", "(X).TXT", "DEL \"A:\\Q\\(X).TXT\""},
+    {"A:\\Q\\", "HI!.TXT", "DEL \"A:\\Q\\HI!.TXT\""},
+    {"A:\\MY DIR\\", "X.TXT", "DEL \"A:\\MY DIR\\X.TXT\""},
+    {"A:\\A,B\\", "X", "DEL \"A:\\A,B\\X\""},
+    {"A:\\A;B\\", "X", "DEL \"A:\\A;B\\X\""},
+    {"A:\\A=B\\", "X", "DEL \"A:\\A=B\\X\""},
+    {"A:\\A\tB\\", "X", "DEL \"A:\\A\tB\\X\""},
+    {"A:\\<\\", "X", "DEL \"A:\\<\\X\""},
+    {"A:\\>\\", "X", "DEL \"A:\\>\\X\""},
+    {"A:\\|\\", "X", "DEL \"A:\\|\\X\""},
+    {"A:\\Q\\", "\xC3\xA9.TXT", "DEL \"A:\\Q\\\xC3\xA9.TXT\""},
+    {"A:/Q/", "X", "DEL A:\\Q\\X"},
+};
+
+class DeleteFileQuoting : public DeleteFile, public testing::WithParamInterface<QuoteCase> {};
+
+TEST_P(DeleteFileQuoting, KeepsThePathOneParameter) {
+    const QuoteCase &c = GetParam();
+    delete_file_via_shell(c.dir, c.name);
+    EXPECT_EQ(test_platform_commands(), Commands{c.command});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeleteFileQuoting, testing::ValuesIn(quote_cases));
+
+TEST_F(DeleteFile, RefusesAPathWithADoubleQuote) {
+    EXPECT_EQ(delete_file_via_shell("A:\\A\"B\\", "X"), 0);
+    EXPECT_TRUE(test_platform_commands().empty());
+}
+
+// 79 characters is the longest DOS path; one more is refused rather than cut.
+TEST_F(DeleteFile, RefusesAPathOverSeventyNineCharacters) {
+    const std::string dir = "A:\\" + std::string(63, 'D') + "\\"; // 67 characters
+    delete_file_via_shell(dir.c_str(), "ABCDEFGH.TXT");
+    EXPECT_EQ(test_platform_commands(), Commands{"DEL " + dir + "ABCDEFGH.TXT"});
+    const std::string longer = "A:\\" + std::string(64, 'D') + "\\";
+    EXPECT_EQ(delete_file_via_shell(longer.c_str(), "ABCDEFGH.TXT"), 0);
+    const std::string unended = "A:\\" + std::string(64, 'D');
+    EXPECT_EQ(delete_file_via_shell(unended.c_str(), "ABCDEFGH.TXT"), 0);
+    EXPECT_EQ(test_platform_commands().size(), 1u);
+}
+
+TEST_F(DeleteFile, CommandRunsWithStandardOutputOnTheNullDevice) {
+    test_platform_on_child(interpreter_notes_output);
+    child_output_on_null = false;
+    const std::string out = capture_stdout([&] {
+        con_printf("before");
+        delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+        EXPECT_FALSE(is_null_device(1));
+        con_printf("after");
+    });
+    EXPECT_TRUE(child_output_on_null);
+    EXPECT_EQ(out, "beforeafter");
+}
+
+// Everything printed before is written out before the device changes under the stream.
+TEST_F(DeleteFile, WritesOutPendingOutputBeforeRedirecting) {
+    const std::string out = capture_stdout([&] {
+        con_printf("\nA:\\X (Y/N/Q)? ");
+        delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+    });
+    EXPECT_EQ(out, "\nA:\\X (Y/N/Q)? ");
+}
+
+TEST_F(DeleteFile, RunsUnredirectedWhenTheHandleCannotBeDuplicated) {
+    test_platform_fail_dup_after(0);
+    test_platform_on_child(interpreter_notes_output);
+    child_output_on_null = true;
+    make_host_file(host_dir + "/X.TXT");
+    int result = -1;
+    const std::string out = capture_stdout([&] {
+        con_printf("before");
+        result = delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+        con_printf("after");
+    });
+    EXPECT_FALSE(child_output_on_null);
+    EXPECT_EQ(test_platform_commands().size(), 1u);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(out, "beforeafter");
+}
+
+// The null device cannot be opened when every handle is in use; the stand-in interpreter
+// gives them back, so the file can be looked for afterwards.
+std::vector<int> handles_taken;
+
+void interpreter_frees_handles(const char *command_line) {
+    child_output_on_null = is_null_device(1);
+    for (int handle : handles_taken) {
+        close(handle);
+    }
+    handles_taken.clear();
+    interpreter_deletes(command_line);
+}
+
+TEST_F(DeleteFile, RunsUnredirectedWhenTheNullDeviceCannotBeOpened) {
+    test_platform_on_child(interpreter_frees_handles);
+    child_output_on_null = true;
+    make_host_file(host_dir + "/X.TXT");
+    int result = -1;
+    const std::string out = capture_stdout([&] {
+        con_printf("before");
+        for (int handle; (handle = dup(2)) >= 0;) {
+            handles_taken.push_back(handle);
+        }
+        result = delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+        con_printf("after");
+    });
+    for (int handle : handles_taken) {
+        close(handle);
+    }
+    handles_taken.clear();
+    EXPECT_FALSE(child_output_on_null);
+    EXPECT_EQ(test_platform_commands().size(), 1u);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(out, "beforeafter");
+}
+
+// A Ctrl-Break during the command is handled once standard output is back, so its
+// message is seen. Run in a child process, since the handler ends the program.
+void interpreter_is_interrupted(const char *) {
+    raise(SIGINT);
+}
+
+TEST_F(DeleteFile, CtrlBreakDuringTheCommandIsToldOnStandardOutput) {
+    test_platform_on_child(interpreter_is_interrupted);
+    int status = -1;
+    const std::string out = capture_stdout([&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+            con_printf("returned");
+            con_flush();
+            _exit(9);
+        }
+        waitpid(pid, &status, 0);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(out, "\n\n Control-Break pressed.   Program aborting ..\n");
+}
+
+} // namespace

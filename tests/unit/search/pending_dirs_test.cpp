@@ -1,0 +1,124 @@
+// The pending-subdirectory list: masks built from their pieces, kept in the order added,
+// unchanged by an append that runs out of memory, and emptied by the release.
+#include "search/pending_dirs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_platform.h"
+
+namespace {
+
+std::vector<std::string> masks_of(PendingDirList list) {
+    std::vector<std::string> masks;
+    for (PendingDir *entry = list; entry != nullptr; entry = entry->next) {
+        masks.emplace_back(entry->mask);
+    }
+    return masks;
+}
+
+class PendingDirs : public testing::Test {
+  protected:
+    void SetUp() override { test_platform_reset(); }
+    void TearDown() override {
+        test_platform_reset();
+        free_pending_dirs(&list);
+    }
+    PendingDirList list = nullptr;
+};
+
+struct MaskCase {
+    const char *drive, *dir, *pattern, *name, *mask;
+};
+
+const MaskCase mask_cases[] = {
+    {"C:", "\\DOS\\", "*.COM", "SUB", "C:\\DOS\\SUB\\*.COM"},
+    {"C:\\", "UTIL\\", "*.BAK", "OLD", "C:\\UTIL\\OLD\\*.BAK"},
+    {"A:", "", "*.EXE", "GAMES", "A:GAMES\\*.EXE"},
+    {"A:", "\\", "", "X.Y", "A:\\X.Y\\"},
+};
+
+TEST_F(PendingDirs, BuildsEachMaskFromItsFivePieces) {
+    for (const MaskCase &c : mask_cases) {
+        PendingDirList one = nullptr;
+        ASSERT_EQ(add_pending_dir(&one, c.drive, c.dir, c.pattern, c.name), 1);
+        EXPECT_EQ(masks_of(one), std::vector<std::string>{c.mask});
+        free_pending_dirs(&one);
+    }
+}
+
+TEST_F(PendingDirs, FirstEntryIsFirstAndLastThenTheNextIsLinkedBehind) {
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE"), 1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->next, nullptr);
+    PendingDir *first = list;
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO"), 1);
+    EXPECT_EQ(list, first);
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_STREQ(first->next->mask, "C:\\TWO\\*.*");
+    EXPECT_EQ(first->next->next, nullptr);
+}
+
+TEST_F(PendingDirs, ReadsBackInTheOrderAdded) {
+    const std::vector<std::string> names = {"M", "B", "Z", "A", "Q"};
+    for (const std::string &name : names) {
+        ASSERT_EQ(add_pending_dir(&list, "D:", "\\X\\", "*.TXT", name.c_str()), 1);
+    }
+    std::vector<std::string> expected;
+    for (const std::string &name : names) {
+        expected.push_back("D:\\X\\" + name + "\\*.TXT");
+    }
+    EXPECT_EQ(masks_of(list), expected);
+}
+
+// 0: the entry itself cannot be had; 1: the entry can, its text cannot.
+class PendingDirsOutOfMemory : public PendingDirs, public testing::WithParamInterface<long> {};
+
+TEST_P(PendingDirsOutOfMemory, LeavesAnEmptyListEmpty) {
+    test_platform_fail_alloc_after(GetParam());
+    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "SUB"), 0);
+    EXPECT_EQ(list, nullptr);
+}
+
+TEST_P(PendingDirsOutOfMemory, LeavesAFilledListAsItWas) {
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE"), 1);
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO"), 1);
+    PendingDir *first = list;
+    PendingDir *second = list->next;
+    test_platform_fail_alloc_after(GetParam());
+    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "THREE"), 0);
+    EXPECT_EQ(list, first);
+    EXPECT_EQ(first->next, second);
+    EXPECT_EQ(second->next, nullptr);
+    EXPECT_EQ(masks_of(list), (std::vector<std::string>{"C:\\ONE\\*.*", "C:\\TWO\\*.*"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryOrText, PendingDirsOutOfMemory, testing::Values(0L, 1L),
+                         [](const testing::TestParamInfo<long> &info) {
+                             return info.param == 0 ? std::string("entry") : std::string("text");
+                         });
+
+TEST_F(PendingDirs, AppendsAgainOnceMemoryReturns) {
+    test_platform_fail_alloc_after(0);
+    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "LOST"), 0);
+    test_platform_reset();
+    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "KEPT"), 1);
+    EXPECT_EQ(masks_of(list), std::vector<std::string>{"C:\\KEPT\\*.*"});
+}
+
+TEST_F(PendingDirs, FreeingAnEmptyListLeavesItEmpty) {
+    free_pending_dirs(&list);
+    EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(PendingDirs, FreeingAFilledListEmptiesIt) {
+    for (const char *name : {"A", "B", "C"}) {
+        ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", name), 1);
+    }
+    free_pending_dirs(&list);
+    EXPECT_EQ(list, nullptr);
+}
+
+} // namespace

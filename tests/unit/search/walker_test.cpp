@@ -1,0 +1,309 @@
+// The walk without prompting: the order of deletions, the counters, the defaults of drive
+// and directory, and each refusal: a deletion that failed, a path DOS would cut, a current
+// directory DOS cannot report, no memory.
+#include "search/walker.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/run_state.h"
+#include "app/stdout_capture.h"
+#include "search_drive.h"
+
+namespace {
+
+using Commands = std::vector<std::string>;
+
+struct Totals {
+    unsigned deleted, bypassed, searched;
+    bool operator==(const Totals &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Totals &t) {
+    return out << "{" << t.deleted << ", " << t.bypassed << ", " << t.searched << "}";
+}
+
+Totals totals() {
+    return {run_totals.files_deleted, run_totals.files_bypassed, run_totals.subdirs_searched};
+}
+
+class Walker : public SearchTest {
+  protected:
+    std::string walk(const std::string &mask) {
+        return capture_stdout([&] { search_and_delete(mask.c_str()); });
+    }
+    void make_files(const std::vector<std::string> &names) {
+        for (const std::string &name : names) {
+            make_host_file(host_dir + "/" + name);
+        }
+    }
+    std::string del(const std::string &rest) const { return "DEL " + dos_dir + rest; }
+};
+
+TEST_F(Walker, OwnFilesFirstThenEachSubdirectoryInListingOrder) {
+    make_files({"A.COM", "B.COM", "X/C.COM", "Y/D.COM", "NOTE.TXT"});
+    EXPECT_EQ(walk(dos_dir + "*.COM"), "");
+    EXPECT_EQ(test_platform_commands(),
+              (Commands{del("A.COM"), del("B.COM"), del("X\\C.COM"), del("Y\\D.COM")}));
+    EXPECT_EQ(totals(), (Totals{4, 1, 2}));
+    EXPECT_TRUE(host_exists(host_dir + "/NOTE.TXT"));
+    EXPECT_FALSE(host_exists(host_dir + "/X/C.COM"));
+}
+
+TEST_F(Walker, ASubtreeIsFinishedBeforeTheNextSubdirectory) {
+    make_files({"P/Q/R.COM", "P/S.COM", "Z.COM", "T/U.COM"});
+    walk(dos_dir + "*.COM");
+    EXPECT_EQ(test_platform_commands(),
+              (Commands{del("Z.COM"), del("P\\S.COM"), del("P\\Q\\R.COM"), del("T\\U.COM")}));
+    EXPECT_EQ(totals(), (Totals{4, 0, 3}));
+}
+
+TEST_F(Walker, LowerCaseMaskIsSearchedInUpperCase) {
+    make_files({"KEEP.TXT", "SUB/GO.COM"});
+    std::string mask = dos_dir + "*.com";
+    for (char &c : mask) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    walk(mask);
+    EXPECT_EQ(test_platform_commands(), Commands{del("SUB\\GO.COM")});
+    EXPECT_EQ(totals(), (Totals{1, 1, 1}));
+}
+
+TEST_F(Walker, ADirectoryIsNeverOfferedWhateverItsName) {
+    make_files({"X.TXT/IN.TXT", "Y.TXT"});
+    walk(dos_dir + "*.TXT");
+    EXPECT_EQ(test_platform_commands(), (Commands{del("Y.TXT"), del("X.TXT\\IN.TXT")}));
+    EXPECT_EQ(totals(), (Totals{2, 0, 1}));
+}
+
+TEST_F(Walker, AnEmptyPatternPassesEveryFileAndSearchesEverySubdirectory) {
+    make_files({"A.TXT", "S/B.TXT", "S/T/C.TXT"});
+    EXPECT_EQ(walk(dos_dir), "");
+    EXPECT_TRUE(test_platform_commands().empty());
+    EXPECT_EQ(totals(), (Totals{0, 3, 2}));
+}
+
+TEST_F(Walker, ANameOverEightIsCutIntoAnUnclosedClass) {
+    make_files({"A1.TXT", "B2"});
+    walk(dos_dir + "[A-C][0-9]*.*");
+    EXPECT_TRUE(test_platform_commands().empty());
+    EXPECT_EQ(totals(), (Totals{0, 2, 0}));
+}
+
+TEST_F(Walker, MissingDirectoryFindsNothing) {
+    EXPECT_EQ(walk(dos_dir + "NONE\\*.*"), "");
+    EXPECT_EQ(totals(), (Totals{0, 0, 0}));
+}
+
+// Mend: a file the interpreter leaves is told and passed over, not counted as deleted.
+void interpreter_keeps_only_keep(const char *command_line) {
+    if (path_of_command(command_line).find("KEEP") == std::string::npos) {
+        interpreter_deletes(command_line);
+    }
+}
+
+TEST_F(Walker, AFileLeftInPlaceIsToldAndCountedAsPassed) {
+    test_platform_on_child(interpreter_keeps_only_keep);
+    make_files({"GO.TXT", "KEEP.TXT", "S/KEEP2.TXT"});
+    EXPECT_EQ(walk(dos_dir + "*.TXT"), "\nUnable to delete " + dos_dir + "KEEP.TXT" +
+                                           "\nUnable to delete " + dos_dir + "S\\KEEP2.TXT");
+    EXPECT_EQ(totals(), (Totals{1, 2, 1}));
+    EXPECT_TRUE(host_exists(host_dir + "/KEEP.TXT"));
+}
+
+TEST_F(Walker, AnInterpreterThatCannotStartDeletesNothing) {
+    test_platform_set_child_mode(child_fail_start);
+    make_files({"F.TXT"});
+    EXPECT_EQ(walk(dos_dir + "*.TXT"), "\nUnable to delete " + dos_dir + "F.TXT");
+    EXPECT_EQ(totals(), (Totals{0, 1, 0}));
+}
+
+// Allocation 1 is the find pattern; 2 and 3 the entry and the text of the subdirectory.
+class WalkerOutOfMemory : public Walker, public testing::WithParamInterface<long> {};
+
+TEST_P(WalkerOutOfMemory, CountsTheSubdirectoryWithoutSearchingIt) {
+    make_files({"F.TXT", "S/G.TXT", "S/T/H.TXT"});
+    test_platform_fail_alloc_after(GetParam());
+    EXPECT_EQ(walk(dos_dir + "*.TXT"), "");
+    EXPECT_EQ(test_platform_commands(), Commands{del("F.TXT")});
+    EXPECT_EQ(totals(), (Totals{1, 0, 1}));
+    EXPECT_TRUE(host_exists(host_dir + "/S/G.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryOrText, WalkerOutOfMemory, testing::Values(1L, 2L),
+                         [](const testing::TestParamInfo<long> &info) {
+                             return info.param == 1 ? std::string("entry") : std::string("text");
+                         });
+
+TEST_F(Walker, NoMemoryForTheFindPatternIsToldAndNothingSearched) {
+    make_files({"F.TXT"});
+    test_platform_fail_alloc_after(0);
+    const std::string mask = dos_dir + "*.TXT";
+    EXPECT_EQ(walk(mask), "\nNot enough memory, not searched: " + mask);
+    EXPECT_TRUE(test_platform_commands().empty());
+    EXPECT_EQ(totals(), (Totals{0, 0, 0}));
+}
+
+// Mend: a mask DOS would cut into another path is refused whole.
+TEST_F(Walker, AMaskOverEightyCharactersIsNotSearched) {
+    make_files({"F.TXT"});
+    const std::string mask = dos_dir + std::string(80 - dos_dir.size(), '?') + "*";
+    ASSERT_EQ(mask.size(), 81u);
+    EXPECT_EQ(walk(mask), "\nPath too long, not searched: " + mask);
+    EXPECT_TRUE(test_platform_commands().empty());
+    EXPECT_EQ(totals(), (Totals{0, 0, 0}));
+}
+
+TEST_F(Walker, ADirectoryPartOverSixtyFiveIsNotSearched) {
+    std::string dir = "A:\\";
+    for (int i = 0; i < 7; ++i) {
+        dir += "ABCDEFGH\\";
+    }
+    dir += "AB\\"; // the directory part is 67 characters
+    const std::string mask = dir + "*.*";
+    ASSERT_LE(mask.size(), 80u);
+    EXPECT_EQ(walk(mask), "\nPath too long, not searched: " + mask);
+    EXPECT_EQ(totals(), (Totals{0, 0, 0}));
+}
+
+// A tree deeper than DOS can name: the levels that fit are walked, each deeper one is
+// refused with its own mask, and nothing below it is touched.
+TEST_F(Walker, ASubdirectoryMaskTooLongIsToldAndItsTreeKept) {
+    std::string host = host_dir;
+    std::string dos = dos_dir;
+    std::vector<std::string> levels;
+    while (dos.size() + 9 <= 67) {
+        host += "/DDDDDDDD";
+        dos += "DDDDDDDD\\";
+        make_host_file(host + "/F.TXT");
+        levels.push_back(dos);
+    }
+    const std::string too_deep = host + "/DDDDDDDD";
+    make_host_file(too_deep + "/F.TXT");
+    make_host_file(too_deep + "/DDDDDDDD/F.TXT");
+    const std::string out = walk(dos_dir + "*.TXT");
+    EXPECT_EQ(out, "\nPath too long, not searched: " + dos + "DDDDDDDD\\*.TXT");
+    Commands expected;
+    for (const std::string &level : levels) {
+        expected.push_back("DEL " + level + "F.TXT");
+    }
+    EXPECT_EQ(test_platform_commands(), expected);
+    EXPECT_TRUE(host_exists(too_deep + "/F.TXT"));
+    EXPECT_TRUE(host_exists(too_deep + "/DDDDDDDD/F.TXT"));
+    // The refused level is still counted by the level above it.
+    EXPECT_EQ(totals(), (Totals{static_cast<unsigned>(levels.size()), 0,
+                                static_cast<unsigned>(levels.size() + 1)}));
+}
+
+// The platform reads the host's current directory once per process, since the program
+// never changes it: a test that stands elsewhere runs in a fresh process of its own, and
+// tells what went wrong on standard error.
+template <typename Body> void in_fresh_process(Body body) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string problems = body();
+            std::fputs(problems.c_str(), stderr);
+            std::_Exit(problems.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+template <typename T> std::string unless_equal(const T &got, const T &want, const char *what) {
+    if (got == want) {
+        return "";
+    }
+    return std::string(what) + ": " + testing::PrintToString(got) + " instead of " +
+           testing::PrintToString(want) + "\n";
+}
+
+// The defaults: a mask without a drive or a directory is read against drive A, where
+// the test stands.
+struct DefaultCase {
+    const char *name;
+    const char *cwd;  // below the test's directory, "" for the directory itself
+    const char *mask; // "%" stands for the test's directory name
+    const char *file; // the DEL path after "A:", "%" likewise
+};
+
+const DefaultCase default_cases[] = {
+    {"no_drive_no_dir", "SUB", "*.TXT", "\\%\\SUB\\F.TXT"},
+    {"drive_no_dir", "SUB", "A:*.TXT", "\\%\\SUB\\F.TXT"},
+    {"lower_drive_no_dir", "SUB", "a:*.txt", "\\%\\SUB\\F.TXT"},
+    {"dir_from_root_no_drive", "", "\\%\\SUB\\*.TXT", "\\%\\SUB\\F.TXT"},
+    {"slashes_no_drive", "", "/%/SUB/*.TXT", "\\%\\SUB\\F.TXT"},
+    {"relative_dir_no_drive", "", "SUB\\*.TXT", "SUB\\F.TXT"},
+    {"relative_dir_with_drive", "", "A:SUB\\*.TXT", "SUB\\F.TXT"},
+};
+
+class WalkerDefaults : public Walker, public testing::WithParamInterface<DefaultCase> {};
+
+std::string fill_in(std::string text, const std::string &name) {
+    for (std::size_t at; (at = text.find('%')) != std::string::npos;) {
+        text.replace(at, 1, name);
+    }
+    return text;
+}
+
+TEST_P(WalkerDefaults, NamesTheDirectoryDosWould) {
+    const DefaultCase &c = GetParam();
+    const std::string name = dos_dir.substr(3, dos_dir.size() - 4);
+    make_files({"SUB/F.TXT", "SUB/G.DOC"});
+    in_fresh_process([&] {
+        if (chdir((host_dir + "/" + c.cwd).c_str()) != 0) {
+            return std::string("cannot stand in the test's directory\n");
+        }
+        const std::string out = walk(fill_in(c.mask, name));
+        return unless_equal(out, std::string(), "output") +
+               unless_equal(test_platform_commands(), Commands{"DEL A:" + fill_in(c.file, name)},
+                            "commands") +
+               unless_equal(totals(), Totals{1, 1, 0}, "totals");
+    });
+    EXPECT_FALSE(host_exists(host_dir + "/SUB/F.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkerDefaults, testing::ValuesIn(default_cases),
+                         [](const testing::TestParamInfo<DefaultCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Mend: a current directory too deep for DOS to report is never replaced by the root.
+TEST_F(Walker, ACurrentDirectoryDosCannotReportIsNotSearched) {
+    std::string deep = host_dir;
+    while (deep.size() - drive_a_root().size() <= 64) {
+        deep += "/DDDDDDDD";
+    }
+    make_host_file(deep + "/F.TXT");
+    make_host_file(drive_a_root() + "/F.TXT");
+    in_fresh_process([&] {
+        if (chdir(deep.c_str()) != 0) {
+            return std::string("cannot stand in the deep directory\n");
+        }
+        std::string problems;
+        for (const char *mask : {"*.TXT", "A:*.TXT", "a:f.txt"}) {
+            problems += unless_equal(
+                walk(mask), "\nCurrent directory not available, not searched: " + std::string(mask),
+                "output");
+        }
+        return problems + unless_equal(test_platform_commands(), Commands{}, "commands") +
+               unless_equal(totals(), Totals{0, 0, 0}, "totals");
+    });
+    EXPECT_TRUE(host_exists(deep + "/F.TXT"));
+    EXPECT_TRUE(host_exists(drive_a_root() + "/F.TXT"));
+}
+
+TEST_F(Walker, AnInvalidDriveFindsNothingAndSaysNothing) {
+    for (const char *mask : {"Q:\\*.*", "q:*.*", "Q:X\\*.*"}) {
+        EXPECT_EQ(walk(mask), "");
+    }
+    EXPECT_TRUE(test_platform_commands().empty());
+    EXPECT_EQ(totals(), (Totals{0, 0, 0}));
+}
+
+} // namespace
