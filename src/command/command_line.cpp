@@ -119,6 +119,9 @@ int parse_command_line(const char *text, ParsedCommand *out) {
         }
         ++count;
     }
+    if (verdict == command_switch) {
+        return settle(out, verdict); // we take no switches, whatever follows
+    }
     if (count == 0 || (count == 1 && verdict == command_delete && out->path[0] == '\0')) {
         return settle(out, command_no_parameter);
     }

@@ -101,8 +101,9 @@ std::size_t take_legal(const char *text, std::size_t length, bool high_allowed, 
     while (i < length && taken < room) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80 || !high_allowed) {
-            if (byte != '.' && legal_in(byte, high_allowed)) {
-                out[taken++] = upper(text[i]);
+            const char letter = upper(text[i]);
+            if (letter != '.' && legal_in(static_cast<unsigned char>(letter), high_allowed)) {
+                out[taken++] = letter;
             }
             ++i;
             continue;

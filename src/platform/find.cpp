@@ -133,6 +133,8 @@ int dos_find_first(const char *path, int attribute_mask, FindRecord *record) {
         dos_errno = dos_no_memory;
         return -1;
     }
+    // A listing always starts from the names as they are now.
+    resolve_forget();
     ReachedDir dir;
     if (take_pattern(path, find) != 0 || resolve_directory(find->dir, &dir) != 0 ||
         listing_read(&dir, find->dir, &find->listing) != 0) {

@@ -187,6 +187,10 @@ int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_ro
     return count;
 }
 
+void resolve_forget() {
+    close_cached();
+}
+
 int resolve_directory(const char *dos_dir, ReachedDir *out) {
     if (cached.fd >= 0 && std::strcmp(cached.key, dos_dir) == 0) {
         fill(out);

@@ -23,8 +23,12 @@ struct ReachedDir {
 };
 
 // Reaches the directory of a full DOS path without trailing separator ("A:" or
-// "A:\X\Y", upper case). 0, or -1 with dos_errno dos_invalid_drive or dos_path_not_found.
+// "A:\X\Y", upper case); the directory last reached is reused while it is kept. 0, or -1 with
+// dos_errno dos_invalid_drive or dos_path_not_found.
 int resolve_directory(const char *dos_dir, ReachedDir *out);
+
+// Closes the directory kept from the last resolution, so the next one starts afresh.
+void resolve_forget();
 
 // Looks a DOS name up among the entries of a directory: the number of entries bearing it
 // (2 for two or more), with the host name of the first in host_name; -1 when the

@@ -1,0 +1,126 @@
+// DOS names of host names: plain where the name already is a valid 8.3 name, else the
+// alias, whose digits are FNV-1a of the host name's bytes (values worked out separately).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/dos_names.h"
+
+namespace {
+
+struct NameCase {
+    std::string host;
+    const char *dos;
+    int kind;
+};
+
+std::string name_of(const std::string &host, int *kind) {
+    char out[dos_name_room];
+    *kind = dos_name_of(host.data(), host.size(), out);
+    return out;
+}
+
+const NameCase name_cases[] = {
+    {"readme.txt", "README.TXT", dos_name_plain},
+    {"ReadMe.Txt", "README.TXT", dos_name_plain},
+    {"A", "A", dos_name_plain},
+    {"12345678.123", "12345678.123", dos_name_plain},
+    {"a~b$c.{}_", "A~B$C.{}_", dos_name_plain},
+    {"caf\xc3\xa9.txt", "CAF\xc3\xa9.TXT", dos_name_plain},
+    {"CMakeLists.txt", "CMAK~PBZ.TXT", dos_name_alias},
+    {".bashrc", "BASH~MUW", dos_name_alias},
+    {"+++", "~NZC", dos_name_alias},
+    {"a.b.c", "AB~L8F.C", dos_name_alias},
+    {"name.", "NAME~KWO", dos_name_alias},
+    {"my file.text", "MYFI~TX0.TEX", dos_name_alias},
+    // Not UTF-8: the high byte is no legal character and is dropped.
+    {"\xff.txt", "~A94.TXT", dos_name_alias},
+    // A long UTF-8 stem is cut before a character, never inside one.
+    {"caf\xc3\xa9 au lait.txt", "CAF~7DB.TXT", dos_name_alias},
+};
+
+TEST(DosNames, PlainAndAliasTable) {
+    for (const NameCase &c : name_cases) {
+        int kind = -1;
+        EXPECT_EQ(name_of(c.host, &kind), c.dos) << c.host;
+        EXPECT_EQ(kind, c.kind) << c.host;
+    }
+}
+
+TEST(DosNames, EveryIllegalOrBadlyPlacedPartMakesAnAlias) {
+    const char *const hosts[] = {
+        "123456789",
+        "a.1234",
+        "a..b",
+        ".a",
+        "a.",
+        "a b",
+        "a+b",
+        "a,b",
+        "a;b",
+        "a=b",
+        "a[b]",
+        "a\tb",
+        "a\x7f"
+        "b",
+        "a\"b",
+        "a*b",
+        "a?b",
+    };
+    for (const char *host : hosts) {
+        int kind = -1;
+        const std::string dos = name_of(host, &kind);
+        EXPECT_EQ(kind, dos_name_alias) << host;
+        EXPECT_NE(dos.find('~'), std::string::npos) << host;
+        EXPECT_EQ(dos_name_valid(dos.c_str()), 1) << host;
+    }
+}
+
+TEST(DosNames, TerminalControlsAndReorderingMakeHighBytesIllegal) {
+    const char *const hosts[] = {
+        "a\xc2\x85",     // U+0085, a C1 control
+        "a\xe2\x80\xa8", // U+2028
+        "a\xe2\x80\xae", // U+202E, right-to-left override
+        "a\xe2\x81\xa6", // U+2066
+        "a\xc0\xaf",     // an overlong '/'
+        "a\xed\xa0\x80", // a surrogate
+    };
+    for (const char *host : hosts) {
+        int kind = -1;
+        const std::string dos = name_of(host, &kind);
+        EXPECT_EQ(kind, dos_name_alias) << host;
+        for (unsigned char c : dos) {
+            EXPECT_LT(c, 0x80) << host; // every high byte dropped
+        }
+    }
+    EXPECT_EQ(dos_name_utf8_clean("\xe2\x80\xa9", 3), 0);
+    EXPECT_EQ(dos_name_utf8_clean("\xe2\x82\xac", 3), 1); // the euro sign shows as itself
+}
+
+TEST(DosNames, CaseAloneNeverMakesTwoNames) {
+    int kind = -1;
+    EXPECT_EQ(name_of("old.bak", &kind), name_of("OLD.BAK", &kind));
+    EXPECT_EQ(kind, dos_name_plain);
+}
+
+TEST(DosNames, AliasDependsOnTheWholeNameNotOnlyItsParts) {
+    int kind = -1;
+    const std::string one = name_of("long name one.txt", &kind);
+    const std::string two = name_of("long name two.txt", &kind);
+    EXPECT_EQ(one.substr(0, 5), "LONG~");
+    EXPECT_EQ(two.substr(0, 5), "LONG~");
+    EXPECT_NE(one, two);
+}
+
+TEST(DosNames, ValidityOfTypedNames) {
+    EXPECT_EQ(dos_name_valid("FOO.TXT"), 1);
+    EXPECT_EQ(dos_name_valid("FOO"), 1);
+    EXPECT_EQ(dos_name_valid(""), 0);
+    EXPECT_EQ(dos_name_valid(".TXT"), 0);
+    EXPECT_EQ(dos_name_valid("FOO."), 0);
+    EXPECT_EQ(dos_name_valid("TOOLONGNA.ME"), 0);
+    EXPECT_EQ(dos_name_valid("A.B.C"), 0);
+}
+
+} // namespace

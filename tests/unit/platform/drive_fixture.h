@@ -1,0 +1,19 @@
+// A temporary tree mapped as drives A: and D: for the whole test executable, since the
+// platform reads DOSDRIVES and the current directory once per process.
+#pragma once
+
+#include <string>
+
+struct TestDrives {
+    std::string base;   // the temporary directory holding both roots
+    std::string a_root; // drive A:; the process's current directory is A:\WORK\SUB
+    std::string d_root; // drive D:
+};
+
+// Makes the tree and the mapping at the first call.
+const TestDrives &test_drives();
+
+// Host helpers for building fixtures below a root.
+void make_dir(const std::string &path);
+void make_file(const std::string &path, const std::string &content = "x");
+bool host_exists(const std::string &path);
