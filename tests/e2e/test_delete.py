@@ -1,0 +1,149 @@
+"""Deletion end to end: every file goes through the interpreter's DEL with its output on
+the null device, a file that stays is told and passed over, and no host name, however
+hostile, reaches anything but the entry that was offered."""
+
+import os
+import re
+import socket
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "safety"))
+
+from conftest import KV_ZAPR, dos_env, run  # noqa: E402
+from safetykit import dos_name, manifest, manifest_changes  # noqa: E402
+from walk_helpers import (drive, drives_of, exists, make_tree, prompts, totals, walk,  # noqa: E402,F401
+                          whole_run)
+from zapr_texts import BANNER, CLOSING, report_pattern  # noqa: E402
+
+
+def make_read_only(path):
+    os.chmod(path, 0o444)
+
+
+def test_redirected_output_keeps_every_line_and_none_of_the_interpreters(drive, tmp_path):
+    make_tree(drive, ["F.TXT", "G.TXT", "H.TXT"])
+    make_read_only(os.path.join(drive, "G.TXT"))
+    out_path = tmp_path / "out.txt"
+    with open(out_path, "wb") as out:
+        result = subprocess.run([KV_ZAPR, "A:\\*.TXT"], input=b"yyy", stdout=out,
+                                stderr=subprocess.PIPE, env=dos_env(drives_of(drive)),
+                                cwd=str(tmp_path), timeout=60)
+    assert result.returncode == 0
+    text = out_path.read_bytes()
+    walked = (b"\nA:\\F.TXT (Y/N/Q)? "
+              b"\nA:\\G.TXT (Y/N/Q)? \nUnable to delete A:\\G.TXT"
+              b"\nA:\\H.TXT (Y/N/Q)? ")
+    assert whole_run(re.escape(walked)).match(text), text
+    assert b"Access denied" not in text
+    assert totals(text) == (2, 1, 0)
+    assert os.listdir(drive) == ["G.TXT"]
+
+
+def test_without_prompting_a_refusal_is_told(drive):
+    make_tree(drive, ["F.TXT", "G.TXT", "S/H.TXT"])
+    make_read_only(os.path.join(drive, "S", "H.TXT"))
+    result = walk(drive, "-P", "A:\\*.TXT")
+    assert whole_run(re.escape(b"\nUnable to delete A:\\S\\H.TXT")).match(result.stdout)
+    assert totals(result.stdout) == (2, 1, 1)
+    assert exists(drive, "S/H.TXT")
+
+
+def test_a_missing_interpreter_deletes_nothing_and_says_so(drive, tmp_path):
+    make_tree(drive, ["F.TXT", "G.TXT"])
+    for comspec in (str(tmp_path / "no-such-interpreter"), "/bin/true"):
+        result = run([KV_ZAPR, "-P", "A:\\*.TXT"], drives=drives_of(drive), cwd=str(tmp_path),
+                     COMSPEC=comspec)
+        told = b"\nUnable to delete A:\\F.TXT\nUnable to delete A:\\G.TXT"
+        assert whole_run(re.escape(told)).match(result.stdout), (comspec, result.stdout)
+        assert totals(result.stdout) == (0, 2, 0)
+        assert sorted(os.listdir(drive)) == ["F.TXT", "G.TXT"]
+
+
+def test_hidden_and_system_files_are_offered_and_deleted(drive):
+    make_tree(drive, [".profile", "PLAIN.TXT"])
+    os.mkfifo(os.path.join(drive, "fifo"))
+    sock = socket.socket(socket.AF_UNIX)
+    sock.bind(os.path.join(drive, "sock"))
+    sock.close()
+    result = walk(drive, "A:\\*", keys=b"yyyy")
+    names = sorted(dos_name(n).decode() for n in (b".profile", b"PLAIN.TXT", b"fifo", b"sock"))
+    assert prompts(result.stdout) == ["A:\\" + n for n in names]
+    assert totals(result.stdout) == (4, 0, 0)
+    assert os.listdir(drive) == []
+
+
+def test_a_long_host_name_is_offered_and_deleted_by_its_alias(drive):
+    long_names = [b"longfilename.txt", b"CMakeLists.txt", b"two words.txt", b"a.b.c"]
+    for name in long_names:
+        make_tree(drive.encode(), [name])
+    result = walk(drive, "A:\\*.*", keys=b"y" * len(long_names))
+    aliases = sorted(dos_name(n).decode() for n in long_names)
+    assert all("~" in a for a in aliases)
+    assert prompts(result.stdout) == ["A:\\" + a for a in aliases]
+    assert totals(result.stdout) == (len(long_names), 0, 0)
+    assert os.listdir(drive) == []
+
+
+def test_a_directory_that_is_a_link_is_never_entered(drive, tmp_path):
+    outside = tmp_path / "outside"
+    make_tree(str(outside), ["F.TXT", "DEEP/G.TXT"])
+    make_tree(drive, ["REAL/F.TXT"])
+    os.symlink(str(outside), os.path.join(drive, "LINK"))
+    before = manifest(str(outside))
+    result = walk(drive, "A:\\*.TXT", keys=b"yy")
+    assert prompts(result.stdout) == ["A:\\REAL\\F.TXT"]
+    assert totals(result.stdout) == (1, 1, 1)
+    # Offered as the file it is, the link itself goes and what it points at stays.
+    result = walk(drive, "-P", "A:\\LINK")
+    assert totals(result.stdout) == (1, 0, 1)
+    assert not os.path.lexists(os.path.join(drive, "LINK"))
+    assert manifest_changes(before, manifest(str(outside))) == []
+
+
+HOSTILE = [b"a;b.txt", b"$(touch PWNED)", b"`touch PWNED`", b"x && touch PWNED", b"a b",
+           b"two  spaces.bak", b"tab\there", b"line\nbreak", b"cr\rhere", b"-rf", b"--help",
+           b"-P", b"\"quoted\"", b"'single'", b"a&b", b"a|b", b">out", b"<in", b"%PATH%",
+           b"!x!", b"^x", b"(x)", b"*", b"?", b"\\back", b"a=b,c", b"\xff\xfe",
+           "é.txt".encode(), "日本.bak".encode(), "\u202egnp.exe".encode(), b"\x1b[2J"]
+
+
+def test_hostile_host_names_each_delete_only_themselves(drive, tmp_path):
+    hostile_dir = os.path.join(drive.encode(), b"H")
+    os.mkdir(hostile_dir)
+    for name in HOSTILE:
+        with open(os.path.join(hostile_dir, name), "wb") as f:
+            f.write(b"x")
+    names = [dos_name(n) for n in HOSTILE]
+    assert len(set(names)) == len(names)
+    outside = tmp_path / "outside"
+    make_tree(str(outside), ["KEEP.TXT"] + [n.decode("latin-1") for n in [b"a b", b"-rf", b"*"]])
+    before = manifest(str(outside))
+    result = walk(drive, "A:\\H\\*", keys=b"y" * len(HOSTILE), cwd=str(outside))
+    assert result.returncode == 0
+    assert prompts(result.stdout) == ["A:\\H\\" + n.decode("latin-1") for n in sorted(names)]
+    assert totals(result.stdout) == (len(HOSTILE), 0, 0)
+    assert os.listdir(hostile_dir) == []
+    assert manifest_changes(before, manifest(str(outside))) == []
+    for root in (drive, str(outside), str(tmp_path)):
+        assert not any("PWNED" in f for _, _, fs in os.walk(root) for f in fs)
+
+
+def test_names_that_collide_in_dos_are_refused_and_kept(drive):
+    make_tree(drive, ["old.bak", "OLD.BAK", "longname.bak", "KEEP.TXT"])
+    make_tree(drive.encode(), [dos_name(b"longname.bak")])
+    before = sorted(os.listdir(drive))
+    result = walk(drive, "-P", "A:\\*.BAK")
+    shown_alias = dos_name(b"longname.bak")
+    told = sorted([b"A:\\OLD.BAK", b"A:\\OLD.BAK", b"A:\\" + shown_alias, b"A:\\" + shown_alias])
+    found = sorted(re.findall(rb"\nUnable to delete ([^\n]*)", result.stdout))
+    assert found == told
+    assert totals(result.stdout) == (0, 5, 0)
+    assert sorted(os.listdir(drive)) == before
+
+
+def test_the_report_follows_the_last_deletion(drive):
+    make_tree(drive, ["F.TXT"])
+    result = walk(drive, "-P", "A:\\F.TXT")
+    assert re.match(re.escape(BANNER) + report_pattern(b"1", b"0", b"0") + re.escape(CLOSING)
+                    + rb"\Z", result.stdout)

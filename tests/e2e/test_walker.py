@@ -1,0 +1,242 @@
+"""The walk of a mask end to end on real trees: the order of the prompts, the answers, the
+cursor behind the prompt, Q, -P, and how a mask's text turns into a directory and a
+pattern."""
+
+import os
+import re
+
+from conftest import KV_ZAPR
+from walk_helpers import (drive, drives_of, exists, make_tree, prompts, totals, walk,  # noqa: F401
+                          whole_run)
+from zapr_texts import BANNER, CLOSING, report_pattern, screen_text
+
+TRAVERSAL_TREE = ["DOS/A.COM", "DOS/X/C.COM", "DOS/B.COM", "DOS/Y/D.COM"]
+
+
+def test_own_files_first_then_each_subdirectory(drive):
+    make_tree(drive, TRAVERSAL_TREE)
+    result = walk(drive, "A:\\DOS\\*.COM", keys=b"yyyy")
+    assert result.returncode == 0
+    expected = [b"\nA:\\DOS\\A.COM (Y/N/Q)? ", b"\nA:\\DOS\\B.COM (Y/N/Q)? ",
+                b"\nA:\\DOS\\X\\C.COM (Y/N/Q)? ", b"\nA:\\DOS\\Y\\D.COM (Y/N/Q)? "]
+    assert whole_run(re.escape(b"".join(expected))).match(result.stdout), result.stdout
+    assert totals(result.stdout) == (4, 0, 2)
+    assert not any(exists(drive, name) for name in TRAVERSAL_TREE)
+
+
+ANSWERS = {
+    # keys: (files left, totals)
+    "Y": (b"YY", [], (2, 0, 0)),
+    "y": (b"yy", [], (2, 0, 0)),
+    "N": (b"NN", ["F.TXT", "G.TXT"], (0, 2, 0)),
+    "n": (b"nn", ["F.TXT", "G.TXT"], (0, 2, 0)),
+    "mixed": (b"Yn", ["G.TXT"], (1, 1, 0)),
+    "no_answer_keys_skipped": (b"x\r 1yZ?n", ["G.TXT"], (1, 1, 0)),
+}
+
+
+def test_each_answer(drive):
+    for name, (keys, left, counted) in ANSWERS.items():
+        make_tree(drive, ["F.TXT", "G.TXT"])
+        result = walk(drive, "A:\\*.TXT", keys=keys)
+        assert result.returncode == 0, name
+        assert prompts(result.stdout) == ["A:\\F.TXT", "A:\\G.TXT"], name
+        assert totals(result.stdout) == counted, name
+        assert sorted(os.listdir(drive)) == left, name
+        for f in os.listdir(drive):
+            os.unlink(os.path.join(drive, f))
+
+
+def test_q_ends_at_once_with_masks_left(drive):
+    make_tree(drive, ["F.TXT", "G.TXT", "H.TXT", "SUB/I.TXT", "X.DOC"])
+    for key in (b"Q", b"q"):
+        result = walk(drive, "A:\\*.TXT", "A:\\*.DOC", keys=b"n" + key + b"yyyy")
+        assert result.returncode == 0
+        asked = re.escape(b"\nA:\\F.TXT (Y/N/Q)? \nA:\\G.TXT (Y/N/Q)? ")
+        assert whole_run(asked).match(result.stdout), result.stdout
+        assert totals(result.stdout) == (0, 1, 0)
+        assert sorted(os.listdir(drive)) == ["F.TXT", "G.TXT", "H.TXT", "SUB", "X.DOC"]
+
+
+def test_end_of_input_is_taken_as_q(drive):
+    make_tree(drive, ["F.TXT", "G.TXT"])
+    result = walk(drive, "A:\\*.TXT", "A:\\*.TXT", keys=b"y")
+    assert result.returncode == 0
+    assert prompts(result.stdout) == ["A:\\F.TXT", "A:\\G.TXT"]
+    assert totals(result.stdout) == (1, 0, 0)
+    assert exists(drive, "G.TXT")
+
+
+def test_without_prompting_prints_only_banner_and_report(drive):
+    make_tree(drive, TRAVERSAL_TREE + ["DOS/KEEP.TXT", "DOS/X/KEEP.EXE"])
+    for option in ("-P", "-p"):
+        result = walk(drive, option, "A:\\DOS\\*.COM")
+        assert result.returncode == 0
+        assert whole_run(b"").match(result.stdout), result.stdout
+        assert result.stderr == b""
+        assert totals(result.stdout) == (4 if option == "-P" else 0, 2, 2)
+        assert not any(exists(drive, name) for name in TRAVERSAL_TREE)
+        assert exists(drive, "DOS/KEEP.TXT") and exists(drive, "DOS/X/KEEP.EXE")
+
+
+def test_lower_case_mask_is_searched_and_shown_in_upper_case(drive):
+    make_tree(drive, ["dos/format.com", "dos/Sub/edit.COM", "dos/readme.txt"])
+    result = walk(drive, "a:\\dos\\*.com", keys=b"nn")
+    assert prompts(result.stdout) == ["A:\\DOS\\FORMAT.COM", "A:\\DOS\\SUB\\EDIT.COM"]
+    assert totals(result.stdout) == (0, 3, 1)
+
+
+def test_a_mask_without_trailing_separator_names_files_on_the_whole_drive(drive):
+    make_tree(drive, ["DOS/DOS", "DOS/OTHER", "X/DOS", "X/DOS.TXT", "X/Y/DOS"])
+    result = walk(drive, "A:\\DOS", keys=b"nnn")
+    assert prompts(result.stdout) == ["A:\\DOS\\DOS", "A:\\X\\DOS", "A:\\X\\Y\\DOS"]
+    assert totals(result.stdout) == (0, 5, 3)
+
+
+def test_a_mask_ending_in_a_separator_passes_every_file(drive):
+    make_tree(drive, ["S/A.TXT", "S/B", "S/T/C.TXT", "S/T/U/D", "S/V/E"])
+    for mask in ("A:\\S\\", "A:/S/"):
+        result = walk(drive, mask, keys=b"yyyy")
+        assert whole_run(b"").match(result.stdout), result.stdout
+        assert totals(result.stdout) == (0, 5, 3)
+    assert exists(drive, "S/T/U/D")
+
+
+def test_a_bare_drive_mask_passes_every_file_at_the_root_and_below(drive):
+    make_tree(drive, ["A.TXT", "S/B.TXT"])
+    result = walk(drive, "A:", keys=b"yy")
+    assert prompts(result.stdout) == []
+    assert totals(result.stdout) == (0, 2, 1)
+
+
+def test_directories_are_never_offered(drive):
+    make_tree(drive, ["X.TXT/IN.TXT", "Y.TXT"])
+    os.mkdir(os.path.join(drive, "EMPTY.TXT"))
+    result = walk(drive, "A:\\*.TXT", keys=b"nn")
+    assert prompts(result.stdout) == ["A:\\Y.TXT", "A:\\X.TXT\\IN.TXT"]
+    assert totals(result.stdout) == (0, 2, 2)
+
+
+def test_a_mask_with_a_directory_and_no_drive_takes_the_current_drive(drive):
+    make_tree(drive, ["DOS/F.COM", "DOS/SUB/G.COM", "DOS/H.TXT"])
+    cases = [("\\DOS\\*.COM", drive), ("/DOS/*.COM", drive), ("DOS\\*.COM", drive),
+             ("*.COM", os.path.join(drive, "DOS"))]
+    shown = {"\\DOS\\*.COM": "A:\\DOS\\", "/DOS/*.COM": "A:\\DOS\\", "DOS\\*.COM": "A:DOS\\",
+             "*.COM": "A:\\DOS\\"}
+    for mask, cwd in cases:
+        result = walk(drive, mask, keys=b"nn", cwd=cwd)
+        start = shown[mask]
+        assert prompts(result.stdout) == [start + "F.COM", start + "SUB\\G.COM"], mask
+        assert totals(result.stdout) == (0, 3, 1), mask
+
+
+def test_a_drive_without_a_directory_takes_its_current_directory(drive):
+    make_tree(drive, ["GAMES/F.EXE", "R.EXE"])
+    for mask, cwd, first in (("A:*.EXE", "GAMES", "A:\\GAMES\\F.EXE"),
+                             ("a:*.exe", "GAMES", "A:\\GAMES\\F.EXE"),
+                             ("A:*.EXE", "", "A:R.EXE")):
+        result = walk(drive, mask, keys=b"nn", cwd=os.path.join(drive, cwd))
+        assert prompts(result.stdout)[0] == first, mask
+
+
+# A level too deep for DOS tells its own mask, and so shows the pattern the split made.
+def deep_dirs(drive, count):
+    rel = "/".join(["DDDDDDDD"] * count)
+    os.makedirs(os.path.join(drive, rel))
+    return "A:\\" + "DDDDDDDD\\" * count
+
+
+def test_a_name_part_over_eight_is_cut(drive):
+    shown = deep_dirs(drive, 8)
+    make_tree(drive, ["A1.TXT", "B2", "C3X.Y"])
+    result = walk(drive, "A:\\[A-C][0-9]*.*", keys=b"yyy")
+    assert prompts(result.stdout) == []
+    assert b"\nPath too long, not searched: " + shown.encode() + b"[A-C][0-.*" in result.stdout
+    assert totals(result.stdout) == (0, 3, 8)
+
+
+def test_the_extension_begins_at_the_last_dot(drive):
+    shown = deep_dirs(drive, 8)
+    result = walk(drive, "A:\\a.b.c")
+    assert b"\nPath too long, not searched: " + shown.encode() + b"A.B.C" in result.stdout
+
+
+def test_a_directory_too_deep_for_dos_is_not_searched(drive):
+    shown = deep_dirs(drive, 8)
+    make_tree(drive, [shown[3:].replace("\\", "/") + "F.TXT", "DDDDDDDD/G.TXT"])
+    result = walk(drive, "A:\\*.TXT", keys=b"yy")
+    assert prompts(result.stdout) == ["A:\\DDDDDDDD\\G.TXT"]
+    assert result.stdout.count(b"\nPath too long, not searched: ") == 1
+    assert exists(drive, shown[3:].replace("\\", "/") + "F.TXT")
+
+
+def test_a_current_directory_too_deep_for_dos_is_not_searched(drive):
+    deep_dirs(drive, 8)
+    cwd = os.path.join(drive, *["DDDDDDDD"] * 8)
+    make_tree(cwd, ["F.TXT"])
+    make_tree(drive, ["F.TXT"])
+    for mask in ("*.TXT", "A:*.TXT"):
+        result = walk(drive, mask, keys=b"yy", cwd=cwd)
+        message = b"\nCurrent directory not available, not searched: " + mask.encode()
+        assert message in result.stdout
+        assert prompts(result.stdout) == [] and totals(result.stdout) == (0, 0, 0)
+    assert exists(cwd, "F.TXT") and exists(drive, "F.TXT")
+
+
+def test_an_invalid_drive_finds_nothing_and_says_nothing(drive):
+    for mask in ("Q:\\*.*", "q:*.*"):
+        result = walk(drive, mask)
+        assert result.returncode == 0
+        assert totals(result.stdout) == (0, 0, 0)
+        assert b"not searched" not in result.stdout and prompts(result.stdout) == []
+
+
+# ---------------------------------------------------------------- on a terminal
+
+def prompt_row(session, text):
+    for row in range(session.screen.lines):
+        if session.line(row).startswith(text.rstrip()):
+            return row
+    raise AssertionError(f"{text!r} not on the screen: {session.screen.display!r}")
+
+
+def test_a_key_that_is_no_answer_leaves_the_cursor_behind_the_prompt(pty_session, drive):
+    make_tree(drive, ["F.TXT", "G.TXT"])
+    s = pty_session([KV_ZAPR, "A:\\*.TXT"], drives=drives_of(drive), cwd=os.path.dirname(drive))
+    s.wait_for(b"A:\\F.TXT (Y/N/Q)? ")
+    s.settle()
+    prompt = "A:\\F.TXT (Y/N/Q)? "
+    row = prompt_row(s, prompt)
+    assert (s.screen.cursor.y, s.screen.cursor.x) == (row, len(prompt))
+    for key in ("x", "7", "z"):
+        s.send(key)
+        s.settle()
+        assert s.line(row) == prompt + key
+        assert (s.screen.cursor.y, s.screen.cursor.x) == (row, len(prompt))
+    s.send("n")
+    s.wait_for(b"A:\\G.TXT (Y/N/Q)? ")
+    s.settle()
+    assert s.line(row) == prompt + "n"
+    s.send("q")
+    assert s.finish() == 0
+    assert exists(drive, "F.TXT") and exists(drive, "G.TXT")
+    assert totals(screen_text(s.raw)) == (0, 1, 0)
+
+
+def test_the_prompt_after_a_deletion_is_on_the_screen(pty_session, drive):
+    make_tree(drive, ["F.TXT", "G.TXT"])
+    s = pty_session([KV_ZAPR, "A:\\*.TXT"], drives=drives_of(drive), cwd=os.path.dirname(drive))
+    s.wait_for(b"A:\\F.TXT (Y/N/Q)? ")
+    s.settle()
+    s.send("y")
+    s.wait_for(b"A:\\G.TXT (Y/N/Q)? ")
+    s.settle()
+    prompt_row(s, "A:\\F.TXT (Y/N/Q)? y")
+    row = prompt_row(s, "A:\\G.TXT (Y/N/Q)? ")
+    assert (s.screen.cursor.y, s.screen.cursor.x) == (row, len("A:\\G.TXT (Y/N/Q)? "))
+    assert not exists(drive, "F.TXT")
+    s.send("y")
+    assert s.finish() == 0
+    text = screen_text(s.raw)
+    assert re.search(report_pattern(b"2", b"0", b"0") + re.escape(CLOSING) + rb"\Z", text)
+    assert text.startswith(BANNER)
