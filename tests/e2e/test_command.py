@@ -1,0 +1,222 @@
+"""kv-command end to end: DEL on real trees mapped as drives, one file at a time, never
+anything but the one file named, and DOS's own refusals."""
+
+import os
+import stat
+
+import pytest
+
+from conftest import command, run, KV_COMMAND
+
+LEGAL = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~")
+DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+
+
+def fnv1a(data):
+    value = 2166136261
+    for byte in data:
+        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
+    return value
+
+
+def dos_name(host):
+    """The DOS name of an ASCII host name: plain 8.3 when it already is one, else the alias."""
+    raw = host.encode()
+    upper = raw.upper()
+    stem, dot, ext = upper.partition(b".")
+    plain = (1 <= len(stem) <= 8 and all(c in LEGAL for c in stem) and b"." not in ext
+             and (not dot or (1 <= len(ext) <= 3 and all(c in LEGAL for c in ext))))
+    if plain:
+        return upper.decode()
+    last = raw.rfind(b".")
+    stem, ext = (raw, b"") if last <= 0 else (raw[:last], raw[last + 1:])
+    stem = bytes(c for c in stem.upper() if c in LEGAL)[:4]
+    ext = bytes(c for c in ext.upper() if c in LEGAL)[:3]
+    code = fnv1a(raw) % (36 ** 3)
+    digits = DIGITS[code // 1296] + DIGITS[code // 36 % 36] + DIGITS[code % 36]
+    return (stem.decode() + "~" + digits + ("." + ext.decode() if ext else ""))
+
+
+def delete(path, drives, quote=False):
+    text = f'DEL "{path}"' if quote else f"DEL {path}"
+    return command("/C", text, drives=drives)
+
+
+@pytest.fixture
+def tree(tmp_path):
+    root = tmp_path / "A"
+    root.mkdir()
+    return root
+
+
+def drives_of(root):
+    return {"A": str(root)}
+
+
+def names_in(directory):
+    return sorted(os.listdir(directory))
+
+
+def test_lower_case_file_deleted_by_its_upper_case_name(tree):
+    (tree / "readme.txt").write_text("x")
+    (tree / "other.txt").write_text("x")
+    result = delete("A:\\README.TXT", drives_of(tree))
+    assert (result.returncode, result.stdout) == (0, b"")
+    assert names_in(tree) == ["other.txt"]
+
+
+def test_both_ways_of_giving_the_command(tree):
+    for name in ("one.txt", "two.txt"):
+        (tree / name).write_text("x")
+    assert command("/C", "DEL A:\\ONE.TXT", drives=drives_of(tree)).returncode == 0
+    assert command("/c", "erase", "a:\\two.txt", drives=drives_of(tree)).returncode == 0
+    assert names_in(tree) == []
+
+
+def test_aliased_long_name_deleted_by_its_alias_and_nothing_else(tree):
+    for name in ("CMakeLists.txt", "CMakeLists.txt.bak", "cmake", "CMAK.TXT"):
+        (tree / name).write_text("x")
+    alias = dos_name("CMakeLists.txt")
+    assert alias.startswith("CMAK~") and alias.endswith(".TXT")
+    result = delete("A:\\" + alias, drives_of(tree))
+    assert (result.returncode, result.stdout) == (0, b"")
+    assert names_in(tree) == sorted(["CMakeLists.txt.bak", "cmake", "CMAK.TXT"])
+
+
+METACHAR_NAMES = ["semi;colon.txt", "amp&er", "pi|pe", "dol$lar", "back`tick", "quo'te",
+                  'dq"uote', "sp ace.txt", "new\nline", "lt<gt>", "per%cent"]
+
+
+def test_names_with_shell_metacharacters_deleted_one_at_a_time(tree):
+    for name in METACHAR_NAMES:
+        (tree / name).write_text(name)
+    left = set(METACHAR_NAMES)
+    for name in METACHAR_NAMES:
+        result = delete("A:\\" + dos_name(name), drives_of(tree), quote=True)
+        assert (result.returncode, result.stdout) == (0, b""), name
+        left.discard(name)
+        assert set(names_in(tree)) == left, name
+
+
+def test_plain_name_with_ampersand_needs_quotes(tree):
+    (tree / "a&b").write_text("x")
+    refused = delete("A:\\A&B", drives_of(tree))
+    assert refused.returncode == 1 and refused.stdout.count(b"\n") == 1
+    assert names_in(tree) == ["a&b"]
+    assert delete("A:\\A&B", drives_of(tree), quote=True).returncode == 0
+    assert names_in(tree) == []
+
+
+def test_hidden_and_system_files_are_deleted(tree):
+    (tree / ".profile").write_text("x")
+    os.mkfifo(tree / "pipe")
+    for name in (".profile", "pipe"):
+        assert delete("A:\\" + dos_name(name), drives_of(tree)).returncode == 0
+    assert names_in(tree) == []
+
+
+@pytest.fixture
+def refusals(tree):
+    (tree / "ro.txt").write_text("x")
+    os.chmod(tree / "ro.txt", stat.S_IRUSR | stat.S_IRGRP)
+    (tree / "sub").mkdir()
+    (tree / "a.bak").write_text("x")
+    (tree / "A.BAK").write_text("x")
+    (tree / "w.txt").write_text("x")
+    yield tree
+    os.chmod(tree / "ro.txt", 0o644)
+
+
+REFUSAL_CASES = {
+    "read_only": ("DEL A:\\RO.TXT", b"Access denied\n"),
+    "directory": ("DEL A:\\SUB", b"Access denied\n"),
+    "wildcard_star": ("DEL A:\\*.TXT", b"Access denied\n"),
+    "wildcard_question": ("DEL A:\\W.TX?", b"Access denied\n"),
+    "ambiguous": ("DEL A:\\A.BAK", b"Access denied\n"),
+    "missing_file": ("DEL A:\\NONE.TXT", b"File not found\n"),
+    "missing_directory": ("DEL A:\\NONE\\W.TXT", b"Path not found\n"),
+    "above_the_root": ("DEL A:\\..\\W.TXT", b"Path not found\n"),
+    "unmapped_drive": ("DEL Q:\\W.TXT", b"Invalid drive specification\n"),
+    "unknown_command": ("DIR A:\\", b"Bad command or file name\n"),
+    "no_path": ("DEL", b"Required parameter missing\n"),
+    "two_paths": ("DEL A:\\W.TXT A:\\RO.TXT", b"Too many parameters\n"),
+}
+
+
+@pytest.mark.parametrize("case", REFUSAL_CASES)
+def test_refusals_leave_everything_in_place(refusals, case):
+    text, message = REFUSAL_CASES[case]
+    before = names_in(refusals)
+    result = command("/C", text, drives=drives_of(refusals))
+    assert (result.returncode, result.stdout) == (1, message)
+    assert names_in(refusals) == before
+
+
+def test_redirection_is_refused_and_runs_nothing(tree):
+    (tree / "w.txt").write_text("x")
+    result = command("/C", "DEL A:\\W.TXT > A:\\OUT.TXT", drives=drives_of(tree), cwd=tree)
+    assert result.returncode == 1 and result.stdout.count(b"\n") == 1
+    assert names_in(tree) == ["w.txt"]
+
+
+def test_symbolic_link_removed_without_touching_its_target(tree, tmp_path):
+    target = tmp_path / "target.txt"
+    target.write_text("keep")
+    (tree / "lnk").symlink_to(target)
+    (tree / "dirlnk").symlink_to(tmp_path)
+    for name in ("LNK", "DIRLNK"):
+        assert delete("A:\\" + name, drives_of(tree)).returncode == 0
+    assert names_in(tree) == []
+    assert target.read_text() == "keep"
+
+
+def test_directory_swapped_for_a_link_deletes_nothing_outside(tree, tmp_path):
+    outside = tmp_path / "outside"
+    outside.mkdir()
+    (outside / "victim.txt").write_text("keep")
+    (tree / "sub").mkdir()
+    (tree / "sub" / "victim.txt").write_text("x")
+    os.rename(tree / "sub", tree / "old")
+    (tree / "sub").symlink_to(outside)
+    result = delete("A:\\SUB\\VICTIM.TXT", drives_of(tree))
+    assert (result.returncode, result.stdout) == (1, b"Path not found\n")
+    assert (outside / "victim.txt").read_text() == "keep"
+    assert (tree / "old" / "victim.txt").exists()
+
+
+def test_malformed_dosdrives_is_reported_and_ignored_whole(tree, tmp_path):
+    (tree / "w.txt").write_text("x")
+    setting = f"A={tree};B=relative/path"
+    result = run([KV_COMMAND, "/C", "DEL A:\\W.TXT"], DOSDRIVES=setting)
+    assert result.returncode == 1
+    assert result.stdout == b"Invalid drive specification\n"
+    assert result.stderr.startswith(b"KV-ZAPR: DOSDRIVES ignored: ")
+    assert result.stderr.count(b"\n") == 1
+    assert names_in(tree) == ["w.txt"]
+    # With the setting ignored C: is the host root, so a relative path still works there.
+    result = run([KV_COMMAND, "/C", "DEL W.TXT"], cwd=tree, DOSDRIVES=setting)
+    assert result.returncode == 0
+    assert names_in(tree) == []
+
+
+def test_path_too_long_for_dos_deletes_nothing(tree):
+    deep = tree
+    for _ in range(9):
+        deep = deep / "dddddddd"
+    deep.mkdir(parents=True)
+    (deep / "x.txt").write_text("x")
+    path = "A:\\" + "DDDDDDDD\\" * 9 + "X.TXT"
+    assert len(path) > 79
+    result = delete(path, drives_of(tree))
+    assert (result.returncode, result.stdout) == (1, b"Path not found\n")
+    assert (deep / "x.txt").exists()
+
+
+def test_relative_path_against_the_current_directory(tree):
+    (tree / "sub").mkdir()
+    (tree / "sub" / "here.txt").write_text("x")
+    (tree / "here.txt").write_text("x")
+    result = command("/C", "DEL HERE.TXT", drives=drives_of(tree), cwd=tree / "sub")
+    assert result.returncode == 0
+    assert names_in(tree / "sub") == []
+    assert (tree / "here.txt").exists()
