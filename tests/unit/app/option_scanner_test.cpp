@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,10 @@ const ScanCase scan_cases[] = {
     {"mask_ends_at_once_arg_string", "o:v", {"kv", "file", "-v"}, {{end, nullptr, 1}}, 0},
     {"bad_letter_arg_string", "o:v", {"kv", "-x", "-v"}, {{bad, nullptr, 1}, {end, nullptr, 2}}, 1},
 };
+
+void PrintTo(const ScanCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class OptionScanner : public testing::TestWithParam<ScanCase> {
   protected:

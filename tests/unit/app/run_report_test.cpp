@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "app/run_state.h"
@@ -47,6 +48,10 @@ const ElapsedCase elapsed_cases[] = {
     {"over_an_hour_not_carried", 3725400, "62", "5"},
     {"largest_reading", INT32_MAX, "35791", "23"},
 };
+
+void PrintTo(const ElapsedCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class RunReportElapsed : public RunReport, public testing::WithParamInterface<ElapsedCase> {};
 
