@@ -113,6 +113,9 @@ void load() {
     }
     if (reason != nullptr) {
         con_eprintf("KV-ZAPR: DOSDRIVES ignored: %s\n", reason);
+        // Ignored as a whole means unset, for the interpreters we start too: they then
+        // see the same drives and do not repeat the report once per deleted file.
+        unsetenv("DOSDRIVES");
     }
     // More drives leave C: on the host root unless the setting remaps it too.
     if (drives[drive_c].root == nullptr) {
