@@ -17,12 +17,16 @@ void hold_press(int) {
     press_held = true;
 }
 
+// Installing a handler forgets a press not yet handed on, so each change first hands on
+// what is pending: before the hold to the program's handler, after it to the hold.
 void hold_interrupt() {
+    dos_deliver_interrupt();
     press_held = false;
     dos_set_interrupt_handler(hold_press);
 }
 
 void release_interrupt() {
+    dos_deliver_interrupt();
     dos_set_interrupt_handler(handle_ctrl_break);
     if (press_held) {
         press_held = false;

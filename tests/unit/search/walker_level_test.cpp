@@ -1,0 +1,71 @@
+// Preparing a level: the pieces the split gives, with their cuts, upper-casing and the
+// defaults of drive and directory, and the find pattern that lists the directory.
+#include "search/walker_level.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/dos.h"
+#include "search_drive.h"
+
+namespace {
+
+struct LevelCase {
+    const char *mask;
+    const char *file_pattern;
+    const char *dir_prefix;
+};
+
+// SearchTest stands at the root of drive A, so the current drive is A at its root.
+const LevelCase level_cases[] = {
+    {"C:\\DOS\\*.COM", "*.COM", "C:\\DOS\\"},
+    {"c:\\dos\\*.com", "*.COM", "C:\\DOS\\"},
+    {"C:DOS\\*.COM", "*.COM", "C:DOS\\"},
+    {"[M-O]*.*", "[M-O]*.*", "A:\\"},
+    {"A:*.EXE", "*.EXE", "A:"},
+    {"a:*.exe", "*.EXE", "A:"},
+    {"\\DOS\\*.COM", "*.COM", "A:\\DOS\\"},
+    {"DOS\\*.COM", "*.COM", "A:DOS\\"},
+    {"/dos/sub/*.com", "*.COM", "A:\\DOS\\SUB\\"},
+    {"C:\\DOS", "DOS", "C:\\"},
+    {"C:\\DOS\\", "", "C:\\DOS\\"},
+    {"A:", "", "A:"},
+    {"[A-C][0-9]*.*", "[A-C][0-.*", "A:\\"},
+    {"A.B.C", "A.B.C", "A:\\"},
+    {"X.ABCDEF", "X.ABC", "A:\\"},
+    {"   C:\\X\\*.*", "*.*", "C:\\X\\"},
+};
+
+class WalkerLevel : public SearchTest, public testing::WithParamInterface<LevelCase> {};
+
+TEST_P(WalkerLevel, SplitsTheMaskIntoPatternAndPrefix) {
+    const LevelCase &c = GetParam();
+    char *find_pattern = nullptr;
+    ASSERT_EQ(prepare_level(c.mask, &find_pattern), level_ready);
+    EXPECT_STREQ(mask_pieces.file_pattern, c.file_pattern);
+    EXPECT_STREQ(mask_pieces.dir_prefix, c.dir_prefix);
+    EXPECT_EQ(std::string(find_pattern), std::string(c.dir_prefix) + "*.*");
+    dos_free(find_pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WalkerLevel, testing::ValuesIn(level_cases));
+
+TEST_F(SearchTest, ALevelWithoutMemoryHoldsNoFindPattern) {
+    test_platform_fail_alloc_after(0);
+    char *find_pattern = reinterpret_cast<char *>(&find_pattern);
+    EXPECT_EQ(prepare_level("A:\\*.*", &find_pattern), level_no_memory);
+    EXPECT_EQ(find_pattern, nullptr);
+}
+
+TEST_F(SearchTest, ALevelPastDosLimitsIsRefusedWhole) {
+    const std::string long_dir = "A:\\" + std::string(64, 'D') + "\\*.*"; // 66 characters
+    const std::string long_text = "A:\\" + std::string(78, 'X');          // 81 characters
+    for (const std::string &mask : {long_dir, long_text}) {
+        char *find_pattern = nullptr;
+        EXPECT_EQ(prepare_level(mask.c_str(), &find_pattern), level_path_too_long) << mask;
+        EXPECT_EQ(find_pattern, nullptr);
+    }
+}
+
+} // namespace
