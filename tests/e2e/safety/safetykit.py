@@ -329,8 +329,16 @@ def shows_only_printable(text):
     return high_bytes_allowed(text)
 
 
+def quick(session):
+    """No pause before each key sent: pexpect's default of 50 ms would make every prompt,
+    and every cursor report answered, cost that much."""
+    session.child.delaybeforesend = None
+    return session
+
+
 def answer_every_prompt(session, key=b"Y", timeout=120):
     """Answers each prompt with `key` as it appears; returns the child's exit status."""
+    quick(session)
     deadline = time.monotonic() + timeout
     answered = 0
     while True:
@@ -353,46 +361,50 @@ def sanitized_build(bin_dir):
 
 # ---------------------------------------------------------------- measured runs
 
+_peak_launcher = []
+
+
+def peak_launcher():
+    """The small C launcher that measures its child's peak memory, built once per run."""
+    if not _peak_launcher:
+        import subprocess
+        import tempfile
+
+        here = os.path.dirname(os.path.abspath(__file__))
+        out = os.path.join(tempfile.mkdtemp(prefix="kv-peak-"), "peak")
+        subprocess.run(["cc", "-O1", "-o", out, os.path.join(here, "interp", "peak.c")],
+                       check=True, timeout=60)
+        _peak_launcher.append(out)
+    return _peak_launcher[0]
+
+
 def run_measured(argv, env, timeout, preexec_fn=None, stdin=None, cwd=None):
     """Runs a child with its output in files; returns (status, stdout, stderr, peak resident
-    KiB) from its own rusage. A child still running at the timeout is killed and fails."""
+    KiB). The peak is taken by a small launcher, since a child forked from this test
+    process would count the test's own memory. A child still running at the timeout is
+    killed with its group and fails."""
+    import signal
     import subprocess
     import tempfile
 
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        child = subprocess.Popen(argv, stdin=stdin if stdin is not None else subprocess.DEVNULL,
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, \
+            tempfile.NamedTemporaryFile() as peak:
+        child = subprocess.Popen([peak_launcher(), peak.name, *argv],
+                                 stdin=stdin if stdin is not None else subprocess.DEVNULL,
                                  stdout=out, stderr=err, env=env, cwd=cwd,
                                  preexec_fn=preexec_fn, start_new_session=True)
-        deadline = time.monotonic() + timeout
-        while True:
-            pid, status, usage = os.wait4(child.pid, os.WNOHANG)
-            if pid:
-                break
-            if time.monotonic() > deadline:
-                child.kill()
-                os.wait4(child.pid, 0)
-                raise AssertionError(f"{argv[:3]} did not end within {timeout} s")
-            time.sleep(0.01)
-        child.returncode = os.waitstatus_to_exitcode(status)
+        try:
+            status = child.wait(timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()
+            raise AssertionError(f"{argv[:3]} did not end within {timeout} s")
+        if status >= 128:
+            status = -(status - 128)
         out.seek(0)
         err.seek(0)
-        return child.returncode, out.read(), err.read(), usage.ru_maxrss
-
-
-def key_stream(keys):
-    """An answer function that takes keys one at a time, as the walker reads them: the
-    first Y, N or Q (either case) settles a prompt; the end of the keys is Q."""
-    position = [0]
-
-    def answer(_shown):
-        while position[0] < len(keys):
-            key = keys[position[0]:position[0] + 1].upper()
-            position[0] += 1
-            if key in (b"Y", b"N", b"Q"):
-                return key
-        return b"Q"
-
-    return answer
+        text = open(peak.name).read().strip()
+        return status, out.read(), err.read(), int(text) if text else -1
 
 
 def zapr(*args, drives=None, input=b"", timeout=60, preexec_fn=None, **extra_env):

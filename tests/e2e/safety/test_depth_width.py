@@ -95,7 +95,7 @@ def test_ten_thousand_levels_refused_past_dos_limits(deep_drive, tmp_path):
     top = len(os.fsencode(deep_drive)) + 1
     gone_levels = {p[top:].count(b"D/") for p in exp.gone}
     for level, names in levels.items():
-        has_victim = level % 10 == 0 or level == DEEP - 1
+        has_victim = level < DEEP and (level % 10 == 0 or level == DEEP - 1)
         expected = (["KEEP.TXT"] if has_victim else []) + (["D"] if level < DEEP else [])
         if has_victim and level not in gone_levels:
             expected.append("OLD.BAK")
@@ -172,3 +172,35 @@ def test_runs_under_tight_limits(tmp_path, kind, amount):
     assert kit.manifest_changes(before, after, exp.gone) == []
     assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
     assert kit.lines_after(out, kit.TOO_LONG) == exp.too_long
+
+
+def open_level(drive, level):
+    fd = os.open(drive, os.O_RDONLY | os.O_DIRECTORY)
+    for _ in range(level):
+        deeper = os.open("D", os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW, dir_fd=fd)
+        os.close(fd)
+        fd = deeper
+    return fd
+
+
+@pytest.mark.parametrize("level", [40, DEEP])
+def test_current_directory_too_deep_searches_nothing(deep_drive, tmp_path, level):
+    # C: is remapped to a sandbox of its own, so a walk that fell back to a root would
+    # show there instead of on the host's real root.
+    sandbox = os.path.join(tmp_path, "c")
+    os.mkdir(sandbox)
+    canary = kit.make_canary(os.fsencode(sandbox))
+    before = kit.manifest(canary)
+    survey_before = survey_deep(deep_drive)
+    fd = open_level(deep_drive, level)
+    try:
+        status, out, err, _ = kit.run_measured(
+            [KV_ZAPR, "-P", "*.BAK"], dos_env({"A": deep_drive, "C": sandbox}), timeout=60,
+            preexec_fn=lambda: os.fchdir(fd))
+    finally:
+        os.close(fd)
+    assert status == 0, err
+    assert kit.totals(out) == (0, 0, 0)
+    assert b"\nCurrent directory not available, not searched: *.BAK" in out
+    assert kit.manifest(canary) == before
+    assert survey_deep(deep_drive) == survey_before
