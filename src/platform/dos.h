@@ -102,7 +102,8 @@ int dos_close_stream(DosStream *stream);
 
 // Run a command through the interpreter that COMSPEC names: 0 once it ran (its exit code
 // dropped), -1 when COMSPEC is unset, the command is over 123 characters or the start
-// failed. Standard streams are written out first.
+// failed. Standard streams are written out first. A Ctrl-Break during the command is
+// handed on at the caller's next service call, not here.
 int dos_run_command(const char *command);
 
 // Milliseconds since the program started, or -1 when the host clock cannot be read.

@@ -40,8 +40,10 @@ void default_comspec() {
 
 } // namespace
 
+// Unlike the other services, this one hands no press on: its caller may have standard
+// output on the null device around it, where the handler's message would be lost. A press
+// during the child waits for the caller's next service call.
 int dos_run_command(const char *command) {
-    dos_deliver_interrupt();
     default_comspec();
     const char *comspec = std::getenv("COMSPEC");
     if (comspec == nullptr || comspec[0] == '\0') {
@@ -62,7 +64,5 @@ int dos_run_command(const char *command) {
     if (pid > 0 && host_wait_child(pid) != 0) {
         return -1;
     }
-    // A press during the child's run reaches the program's handler only now.
-    dos_deliver_interrupt();
     return 0;
 }

@@ -9,6 +9,5 @@ struct QuietOutput {
 // device cannot be opened or the handle not saved, standard output is left as it is.
 void silence_stdout(QuietOutput *quiet);
 
-// Puts standard output back where it was; a Ctrl-Break pressed in between is handled
-// only now, so its message reaches the user.
+// Puts standard output back where it was.
 void restore_stdout(QuietOutput *quiet);

@@ -1,6 +1,7 @@
 // Deleting one file through DEL: the command line as recorded, the answer told by whether
 // the file is gone afterwards, and standard output on the null device for the command's
 // run only, whatever fails.
+#include "app/run_end.h"
 #include "search/delete_file.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "app/stdout_capture.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "search_drive.h"
 
 namespace {
@@ -206,8 +208,9 @@ TEST_F(DeleteFile, RunsUnredirectedWhenTheNullDeviceCannotBeOpened) {
     EXPECT_EQ(out, "beforeafter");
 }
 
-// A Ctrl-Break during the command is handled once standard output is back, so its
-// message is seen. Run in a child process, since the handler ends the program.
+// A Ctrl-Break during the command is handled at the next service call, once standard
+// output is back, so its message is seen. Run in a child process, since the handler ends the
+// program.
 void interpreter_is_interrupted(const char *) {
     raise(SIGINT);
 }
@@ -218,6 +221,7 @@ TEST_F(DeleteFile, CtrlBreakDuringTheCommandIsToldOnStandardOutput) {
     const std::string out = capture_stdout([&] {
         const pid_t pid = fork();
         if (pid == 0) {
+            dos_set_interrupt_handler(handle_ctrl_break);
             delete_file_via_shell(dos_dir.c_str(), "X.TXT");
             con_printf("returned");
             con_flush();
