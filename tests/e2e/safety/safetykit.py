@@ -416,3 +416,19 @@ def zapr(*args, drives=None, input=b"", timeout=60, preexec_fn=None, **extra_env
     return subprocess.run([KV_ZAPR, *args], input=input, capture_output=True,
                           env=dos_env(drives, **extra_env), timeout=timeout,
                           preexec_fn=preexec_fn, start_new_session=True)
+
+
+def key_stream(keys):
+    """An answer function that takes keys one at a time, as the walker reads them: the
+    first Y, N or Q (either case) settles a prompt; the end of the keys is Q."""
+    position = [0]
+
+    def answer(_shown):
+        while position[0] < len(keys):
+            key = keys[position[0]:position[0] + 1].upper()
+            position[0] += 1
+            if key in (b"Y", b"N", b"Q"):
+                return key
+        return b"Q"
+
+    return answer

@@ -77,3 +77,30 @@ def test_every_prompt_answered_yes(hostile, pty_session):
     assert kit.lines_after(s.raw, kit.UNABLE) == exp.unable
     assert kit.totals(s.raw) == (exp.deleted, exp.bypassed, exp.subdirs)
     assert len(exp.prompts) >= names_tried() - len(DIR_NAMES)
+
+
+def test_host_files_named_like_the_null_device(tmp_path):
+    """A host file that bears the DOS name NUL may go as itself or be refused and told;
+    the null device itself is never touched."""
+    drive = os.path.join(os.fsencode(tmp_path), b"drive")
+    os.mkdir(drive)
+    names = [b"nul", b"NUL.BAK", b"Nul.txt", b"nul.", b"OTHER.BAK"]
+    for name in names:
+        kit.put_file(drive, name)
+    device = os.stat("/dev/null")
+    before = kit.manifest(drive)
+    result = kit.zapr("-P", "A:\\*", drives={"A": os.fsdecode(drive)})
+    after = kit.manifest(drive)
+
+    assert result.returncode == 0, result.stderr
+    gone = kit.removed(before, after)
+    refused = set(kit.lines_after(result.stdout, kit.UNABLE))
+    for name in names[:-1]:
+        shown = b"A:\\" + kit.dos_name(name)
+        assert (os.path.join(drive, name) in gone) != (shown in refused), name
+    assert os.path.join(drive, b"OTHER.BAK") in gone
+    assert kit.manifest_changes(before, after, gone) == []
+    assert kit.totals(result.stdout) == (len(gone), len(refused), 0)
+    now = os.stat("/dev/null")
+    assert (now.st_ino, now.st_rdev, now.st_mode) == (device.st_ino, device.st_rdev,
+                                                       device.st_mode)
