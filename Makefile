@@ -6,7 +6,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libssl-dev libgtest-dev libbenchmar
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 DEMO := build/demo
 
-.PHONY: run test deps build build-asan test-asan clean
+.PHONY: run test test-debug test-asan test-fuzz deps build clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -30,17 +30,24 @@ run: build
 	@echo "Drive A: is $(DEMO). Answer Y, N or Q at each prompt."
 	DOSDRIVES="A=$(CURDIR)/$(DEMO)" build/release/bin/kv-zapr 'A:\*.BAK'
 
-test: deps
+# Every test: the suite in the debug build (warnings are errors), the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+test: test-debug test-asan test-fuzz
+
+test-debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 
-build-asan: deps
+test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
-
-test-asan: build-asan
 	ctest --preset asan -j $(JOBS)
+
+test-fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --test-dir build/fuzz -j $(JOBS) --output-on-failure
 
 clean:
 	rm -rf build
