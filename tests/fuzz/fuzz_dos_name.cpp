@@ -16,6 +16,20 @@ void require(bool condition) {
     }
 }
 
+// Where the '~' before the hash digits stands: after a stem of at most four characters,
+// with the end or the extension's dot four places on. The stem may hold '~' itself.
+std::size_t hash_tilde(const char *alias) {
+    const std::size_t length = std::strlen(alias);
+    std::size_t found = length;
+    for (std::size_t i = 0; i <= 4 && i + 4 <= length; ++i) {
+        if (alias[i] == '~' && (alias[i + 4] == '\0' || alias[i + 4] == '.')) {
+            found = i;
+        }
+    }
+    require(found < length);
+    return found;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -45,6 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     } else {
         require(std::strchr(first.get(), '~') != nullptr);
+    }
+
+    // Letter case alone changes nothing but the hash: the same kind, the same stem and
+    // extension, with the three hash digits after '~' aside.
+    std::unique_ptr<char[]> capital(new char[size == 0 ? 1 : size]);
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = host[i];
+        capital[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    std::unique_ptr<char[]> capital_name(new char[dos_name_room]);
+    require(dos_name_of(capital.get(), size, capital_name.get()) == kind);
+    if (kind == dos_name_plain) {
+        require(std::strcmp(capital_name.get(), first.get()) == 0);
+    } else {
+        const std::size_t stem = hash_tilde(first.get());
+        require(std::strlen(capital_name.get()) == length && capital_name[stem] == '~');
+        require(std::memcmp(capital_name.get(), first.get(), stem) == 0);
+        require(std::strcmp(capital_name.get() + stem + 4, first.get() + stem + 4) == 0);
     }
 
     // A DOS name is a host name too: it stays itself.
