@@ -236,3 +236,65 @@ def test_standard_output_back_after_every_deletion_on_a_terminal(tree, tmp_path,
     assert kit.answer_every_prompt(s, b"Y", timeout=60) == 0
     assert kit.prompts_in(s.raw) == exp.prompts
     assert kit.lines_after(s.raw, kit.UNABLE) == exp.prompts
+
+
+def child_of(pid):
+    """The pid of the one child of pid, waiting for it to appear."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            with open(f"/proc/{pid}/task/{pid}/children") as f:
+                kids = f.read().split()
+        except FileNotFoundError:
+            kids = []
+        if kids:
+            return int(kids[0])
+        time.sleep(0.02)
+    raise AssertionError(f"no child of {pid}")
+
+
+def let_it_finish(s, pid):
+    """-P over the tree ends by itself."""
+
+
+def end_by_q(s, pid):
+    s.wait_for(kit.PROMPT_TAIL)
+    s.send(b"q")
+
+
+def end_by_sigterm(s, pid):
+    s.wait_for(kit.PROMPT_TAIL)
+    os.kill(child_of(pid), 15)
+
+
+def end_by_sighup(s, pid):
+    s.wait_for(kit.PROMPT_TAIL)
+    os.kill(child_of(pid), 1)
+
+
+def end_at_usage_pages(s, pid):
+    for page in range(1, 6):
+        deadline = time.monotonic() + 10
+        while s.raw.count(b"PRESS ANY KEY TO CONTINUE:") < page:
+            assert time.monotonic() < deadline and s.pump(0.05), s.raw[-200:]
+        s.send(b"\x1b[A")
+
+
+ENDS = [
+    pytest.param(["-P", MASK], let_it_finish, "0", id="finished"),
+    pytest.param([MASK], end_by_q, "0", id="answer-q"),
+    pytest.param([MASK], end_by_sigterm, "143", id="sigterm"),
+    pytest.param([MASK], end_by_sighup, "129", id="sighup"),
+    pytest.param([], end_at_usage_pages, "0", id="usage-pages"),
+]
+
+
+@pytest.mark.parametrize("args,end,status", ENDS)
+def test_terminal_mode_after_every_end(tree, tmp_path, pty_session, args, end, status):
+    marks = str(tmp_path)
+    s = kit.quick(pty_session(in_bash_with_stty([KV_ZAPR, *args], marks),
+                              drives=tree["drives"]))
+    end(s, s.child.pid)
+    assert s.finish(timeout=30) == 0
+    assert read_mark(marks, "status") == status
+    assert read_mark(marks, "before") == read_mark(marks, "after")

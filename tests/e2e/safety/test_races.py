@@ -88,10 +88,12 @@ def test_directory_swapped_for_a_link_to_the_canary(tmp_path):
     swapper = Loop(swap)
     runs = 0
     deadline = time.monotonic() + 60
+    swapped_in = 0  # deletions inside the swapped directories: the walks did go there
     swapper.start()
     try:
-        while (swapper.count < 10000 or runs < 20) and time.monotonic() < deadline:
+        while (swapper.count < 10000 or runs < 200) and time.monotonic() < deadline:
             for fd in fds:
+                swapped_in += len({os.fsdecode(v) for v in victims} - set(os.listdir(fd)))
                 fill(fd, victims)
             result = kit.zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=30)
             assert result.returncode == 0, result
@@ -102,8 +104,9 @@ def test_directory_swapped_for_a_link_to_the_canary(tmp_path):
         swapper.stop()
         for fd in fds:
             os.close(fd)
-    print(f"swaps raced: {swapper.count} over {runs} runs")
+    print(f"swaps raced: {swapper.count} over {runs} runs, {swapped_in} deletions inside")
     assert swapper.count >= 10000
+    assert swapped_in > 0
     assert kit.manifest(canary) == canary_before
 
 
