@@ -16,17 +16,18 @@ TOO_LONG = b"\nPath too long, not searched: "
 # ---------------------------------------------------------------- manifests
 
 def _identity(path, st):
-    """What must not change about one entry: its kind, inode, size, mode and content."""
+    """What must not change about one entry: its kind, inode, size, mode, modification
+    time and content (a directory's time changes with its entries, so it is left out)."""
     mode = st.st_mode
     if stat.S_ISREG(mode):
         with open(path, "rb") as f:
             digest = hashlib.sha256(f.read()).hexdigest()
-        return ("file", st.st_ino, st.st_size, mode, digest)
+        return ("file", st.st_ino, st.st_size, mode, st.st_mtime_ns, digest)
     if stat.S_ISLNK(mode):
-        return ("link", st.st_ino, os.readlink(path))
+        return ("link", st.st_ino, st.st_mtime_ns, os.readlink(path))
     if stat.S_ISDIR(mode):
         return ("dir", st.st_ino, mode)
-    return ("other", st.st_ino, mode, st.st_rdev)
+    return ("other", st.st_ino, mode, st.st_mtime_ns, st.st_rdev)
 
 
 def manifest(*roots):

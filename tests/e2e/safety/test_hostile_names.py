@@ -10,7 +10,8 @@ from conftest import KV_ZAPR
 from hostile_names import made_names, single_byte_names
 import safetykit as kit
 
-DIR_NAMES = [b"-rf dir", b"d;rm -rf", b"\x1b[2J", b"sp ace", b"d", b"D", b"$(x)", b"long dir name"]
+DIR_NAMES = [b"-rf dir", b"d;rm -rf", b"\x1b[2J", b"sp ace", b"d", b"D", b"$(x)", b"long dir name",
+             b".git", b"MIXED.bak"]
 
 
 @pytest.fixture
