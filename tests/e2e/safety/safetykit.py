@@ -179,15 +179,28 @@ def is_walked_dir(path, parent_dev):
     return stat.S_ISDIR(st.st_mode) and st.st_dev == parent_dev
 
 
+def mount_points():
+    """The host's mount points, from /proc/self/mountinfo (a bind mount of the same file
+    system keeps its device number, so st_dev alone does not show it)."""
+    points = set()
+    with open("/proc/self/mountinfo", "rb") as f:
+        for line in f:
+            field = line.split(b" ")[4]
+            points.add(field.replace(b"\\040", b" ").replace(b"\\011", b"\t")
+                        .replace(b"\\012", b"\n").replace(b"\\134", b"\\"))
+    return points
+
+
 def listing(host_dir):
     """[(dos name, host name, is directory, ambiguous)] of a host directory, in the order
     the find service gives them."""
     host_dir = os.fsencode(host_dir)
     dev = os.lstat(host_dir).st_dev
+    mounts = mount_points()
     rows = []
     for entry in os.scandir(host_dir):
         st = entry.stat(follow_symlinks=False)
-        if stat.S_ISDIR(st.st_mode) and st.st_dev != dev:
+        if stat.S_ISDIR(st.st_mode) and (st.st_dev != dev or entry.path in mounts):
             continue  # a mount point: another disk
         rows.append((dos_name(entry.name), entry.name, stat.S_ISDIR(st.st_mode)))
     counts = {}

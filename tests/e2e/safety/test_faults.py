@@ -174,6 +174,8 @@ def test_output_to_a_closed_pipe(tree):
     # only the files asked for may be gone.
     assert kit.manifest_changes(before, after, kit.removed(before, after)) == []
     assert kit.removed(before, after) <= exp.gone
+    if child.returncode == 0:  # it went on writing into nothing: then it finished the job
+        assert kit.removed(before, after) == exp.gone
 
 
 def test_output_to_a_full_device(tree):

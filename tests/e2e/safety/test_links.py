@@ -89,3 +89,27 @@ def test_links_offered_as_files_at_the_prompt(linked, pty_session):
     assert b"A:\\L\\TO_DIR (Y/N/Q)? " in s.raw  # a link to a directory is offered
     assert kit.manifest_changes(before, after, exp.gone) == []
     assert kit.totals(s.raw) == (exp.deleted, exp.bypassed, 0)
+
+
+def test_mount_point_inside_the_tree_is_another_disk(linked):
+    """A walk stays on its drive's disk: a mount point under it is neither listed nor
+    entered, so the canary mounted there keeps its *.BAK files."""
+    import shutil
+    import subprocess
+
+    mnt = os.path.join(linked["drive"], b"MNT")
+    os.mkdir(mnt)
+    if os.geteuid() != 0 or not shutil.which("mount") or subprocess.run(
+            ["mount", "--bind", linked["canary"], mnt], capture_output=True,
+            timeout=10).returncode != 0:
+        pytest.skip("a bind mount needs root and mount(8)")
+    try:
+        # The model lists the tree as the walk must see it: without the mount point.
+        exp = kit.expect_masks(linked["drive"], ["A:\\*.BAK"])
+        canary_before = kit.manifest(linked["canary"])
+        result = kit.zapr("-P", "A:\\*.BAK", drives=linked["drives"], timeout=60)
+        assert result.returncode == 0, result.stderr
+        assert kit.manifest(linked["canary"]) == canary_before
+        assert kit.totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
+    finally:
+        subprocess.run(["umount", mnt], capture_output=True, timeout=10)
