@@ -103,20 +103,33 @@ def test_ten_thousand_levels_refused_past_dos_limits(deep_drive, tmp_path):
     assert kit.manifest(canary) == canary_before
 
 
-@pytest.fixture
-def wide_drive(tmp_path):
-    drive = os.path.join(tmp_path, "wide")
+WIDE = 200000
+WIDE_VICTIMS = ["F%06d.BAK" % i for i in range(0, WIDE, 2000)]
+
+
+@pytest.fixture(scope="module")
+def wide_tree(tmp_path_factory):
+    drive = str(tmp_path_factory.mktemp("wide"))
     wide = os.path.join(drive, "W")
     os.makedirs(wide)
     fd = os.open(wide, os.O_RDONLY | os.O_DIRECTORY)
-    for i in range(200000):
-        name = ("F%06d.BAK" % i) if i % 2000 == 0 else ("f%06d.txt" % i if i % 3 else
-                                                        "long name %d.text" % i)
-        os.close(os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd))
+    for i in range(WIDE):
+        if i % 2000:
+            name = "f%06d.txt" % i if i % 3 else "long name %d.text" % i
+            os.close(os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd))
     os.close(fd)
     yield drive
     import shutil
     shutil.rmtree(drive)
+
+
+@pytest.fixture
+def wide_drive(wide_tree):
+    """The wide tree with its hundred *.BAK files back in place."""
+    for name in WIDE_VICTIMS:
+        if not os.path.exists(os.path.join(wide_tree, "W", name)):
+            kit.put_file(os.path.join(wide_tree, "W"), name.encode())
+    return wide_tree
 
 
 def test_two_hundred_thousand_entries(wide_drive):
@@ -125,9 +138,9 @@ def test_two_hundred_thousand_entries(wide_drive):
     print(f"widest tree: 200000 entries, peak {peak} KiB")
 
     assert status == 0, err
-    assert kit.totals(out) == (100, 199900, 0)
+    assert kit.totals(out) == (len(WIDE_VICTIMS), WIDE - len(WIDE_VICTIMS), 0)
     left = os.listdir(os.path.join(wide_drive, "W"))
-    assert len(left) == 199900
+    assert len(left) == WIDE - len(WIDE_VICTIMS)
     assert not any(n.endswith(".BAK") for n in left)
     if not SANITIZED:
         assert peak < 64 * 1024, f"peak resident memory {peak} KiB"
@@ -204,3 +217,23 @@ def test_current_directory_too_deep_searches_nothing(deep_drive, tmp_path, level
     assert b"\nCurrent directory not available, not searched: *.BAK" in out
     assert kit.manifest(canary) == before
     assert survey_deep(deep_drive) == survey_before
+
+
+@pytest.mark.skipif(SANITIZED, reason="the sanitizers reserve terabytes of address space")
+@pytest.mark.parametrize("mebibytes", [16, 24])
+def test_wide_directory_with_little_address_space(wide_drive, mebibytes):
+    """Too little memory for the listing lists nothing; enough lists it all. Either way
+    the run ends with its report, and what it counts as deleted is what is gone."""
+    wide = os.path.join(wide_drive, "W")
+    status, out, err, _ = kit.run_measured(
+        [KV_ZAPR, "-P", "A:\\W\\*.BAK"], dos_env({"A": wide_drive}), timeout=120,
+        preexec_fn=limited(resource.RLIMIT_AS, mebibytes << 20))
+    left = set(os.listdir(wide))
+    gone = [n for n in WIDE_VICTIMS if n not in left]
+
+    assert status == 0, err
+    assert len(left) + len(gone) == WIDE
+    report = kit.totals(out)
+    assert report is not None, out[-300:]
+    assert report[0] == len(gone)
+    assert report in ((0, 0, 0), (len(gone), WIDE - len(gone), 0))
