@@ -97,3 +97,38 @@ def test_ctrl_c_while_the_interpreter_runs(tree, tmp_path, pty_session):
     assert len(children) == 1  # no second command after the press
     time.sleep(0.2)
     assert not os.path.exists(f"/proc/{children[0]}"), "the interpreter was left unreaped"
+
+
+def test_ctrl_c_twice_while_the_interpreter_runs(tree, tmp_path, pty_session):
+    """A second press while the first is being handled starts no second ending."""
+    marks = str(tmp_path)
+    sleeper = script(marks, "sleeper", f"echo $$ >> {marks}/children; sleep 20")
+    before = kit.manifest(tree["drive"], tree["canary"])
+    s = kit.quick(pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
+                              drives=tree["drives"], COMSPEC=sleeper))
+    deadline = time.monotonic() + 20
+    while not os.path.exists(os.path.join(marks, "children")):
+        assert time.monotonic() < deadline, s.raw[-300:]
+        s.pump(0.05)
+    s.send(b"\x03")
+    s.send(b"\x03")
+    assert ended_by_ctrl_c(s, marks, tree, before) == set()
+    assert s.raw.count(b"Control-Break pressed") == 1
+    assert s.raw.count(b"Questions or suggestions") == 1
+
+
+def test_ctrl_c_at_the_usage_pages_is_a_key(tmp_path, pty_session):
+    """The pages read keys without echo, which takes Ctrl-C as the key 3: each press turns
+    a page, and the run ends after the last as after any other key."""
+    marks = str(tmp_path)
+    s = kit.quick(pty_session(in_bash_with_stty([KV_ZAPR], marks)))
+    for page in range(1, 6):
+        deadline = time.monotonic() + 10
+        while s.raw.count(b"PRESS ANY KEY TO CONTINUE:") < page:
+            assert time.monotonic() < deadline and s.pump(0.05), s.raw[-200:]
+        s.send(b"\x03")
+    assert s.finish(timeout=30) == 0
+    assert mark(marks, "status") == "0"
+    assert mark(marks, "before") == mark(marks, "after")
+    assert s.raw.replace(b"\r\n", b"\n").endswith(CLOSING)
+    assert b"Control-Break" not in s.raw
