@@ -237,3 +237,27 @@ def test_wide_directory_with_little_address_space(wide_drive, mebibytes):
     assert report is not None, out[-300:]
     assert report[0] == len(gone)
     assert report in ((0, 0, 0), (len(gone), WIDE - len(gone), 0))
+
+
+@pytest.mark.parametrize("descriptors", [4, 5, 6, 8])
+def test_almost_no_descriptors(tmp_path, descriptors):
+    """With hardly a descriptor beyond the standard three (the loader itself needs a
+    fourth), whatever cannot be opened is not done; the run still ends with its report,
+    and counts as deleted only what is gone."""
+    drive = os.path.join(tmp_path, "drive")
+    build_bushy(drive)
+    canary = kit.make_canary(os.fsencode(tmp_path))
+    before = kit.manifest(drive, canary)
+    exp = kit.expect_masks(drive, ["A:\\*.BAK"])
+    status, out, err, _ = kit.run_measured(
+        [KV_ZAPR, "-P", "A:\\*.BAK"], dos_env({"A": drive}), timeout=120,
+        preexec_fn=limited(resource.RLIMIT_NOFILE, descriptors))
+    after = kit.manifest(drive, canary)
+    gone = kit.removed(before, after)
+
+    assert status == 0, err
+    assert gone <= exp.gone
+    assert kit.manifest_changes(before, after, gone) == []
+    report = kit.totals(out)
+    assert report is not None, out[-300:]
+    assert report[0] == len(gone)
