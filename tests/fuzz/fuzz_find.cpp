@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The canary is never reached through a link: CANARY.ZZZ exists only as the link's
     // own name, which is an alias, never as itself.
-    const std::size_t last = path.find_last_of("\\/:");
-    const std::string leaf = path.substr(last + 1);
+    const std::size_t last = path.find_last_of("\\/");
+    const std::string leaf = path.substr(last == std::string::npos ? 2 : last + 1);
     if (dos_entry_exists(path.c_str()) == 1) {
         require(leaf != "CANARY.ZZZ" && leaf != "CANDIR");
     }
