@@ -77,11 +77,16 @@ def test_links_are_files_removed_as_links(linked, masks):
     assert outside_world() == world
 
 
-def test_links_offered_as_files_at_the_prompt(linked, pty_session):
+@pytest.mark.parametrize("answers_reports", [True, False], ids=["terminal", "silent-terminal"])
+def test_links_offered_as_files_at_the_prompt(linked, pty_session, answers_reports):
     drive = linked["drive"]
     before = kit.manifest(drive, linked["canary"])
     exp = kit.expect_masks(drive, ["A:\\L\\*"])
     s = pty_session([KV_ZAPR, "A:\\L\\*"], drives=linked["drives"])
+    if not answers_reports:
+        # A terminal that never answers the cursor report: each prompt waits its 200 ms
+        # and goes on, the key typed meanwhile kept for it.
+        s.screen.write_process_input = lambda data: None
     assert kit.answer_every_prompt(s, b"Y", timeout=60) == 0
     after = kit.manifest(drive, linked["canary"])
 
