@@ -1,0 +1,82 @@
+"""The DOS name every host entry bears, computed here as the host's DOS services
+describe it, so that the tests know each alias and each shared name beforehand."""
+
+LEGAL = frozenset(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~")
+_SHOWN_BADLY = [(0x80, 0x9F), (0x2028, 0x202E), (0x2066, 0x2069)]
+
+
+def high_bytes_allowed(name):
+    """Whether the host name may keep its bytes above 0x7F: valid UTF-8 that holds nothing
+    a terminal could take as a control or that reorders text."""
+    try:
+        text = name.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    return not any(lo <= ord(ch) <= hi for ch in text for lo, hi in _SHOWN_BADLY)
+
+
+def upper(name):
+    return bytes(c - 32 if 0x61 <= c <= 0x7A else c for c in name)
+
+
+def _legal(c, high_ok):
+    return c in LEGAL or (c >= 0x80 and high_ok)
+
+
+def fnv1a(data):
+    h = 0x811C9DC5
+    for c in data:
+        h = ((h ^ c) * 0x01000193) & 0xFFFFFFFF
+    return h
+
+
+def base36_3(n):
+    digits = b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    n %= 36 ** 3
+    return bytes([digits[n // 1296], digits[n // 36 % 36], digits[n % 36]])
+
+
+def plain_name(name):
+    """The host name upper-cased when that is a valid 8.3 name, else None."""
+    up = upper(name)
+    ok = high_bytes_allowed(name)
+    parts = up.split(b".")
+    if len(parts) > 2:
+        return None
+    stem = parts[0]
+    if not 1 <= len(stem) <= 8 or not all(_legal(c, ok) for c in stem):
+        return None
+    if len(parts) == 2:
+        ext = parts[1]
+        if not 1 <= len(ext) <= 3 or not all(_legal(c, ok) for c in ext):
+            return None
+    return up
+
+
+def alias_name(name):
+    ok = high_bytes_allowed(name)
+    dot = name.rfind(b".")
+    stem, ext = (name[:dot], name[dot + 1:]) if dot > 0 else (name, b"")
+    kept_stem = bytes(c for c in upper(stem) if _legal(c, ok))[:4]
+    kept_ext = bytes(c for c in upper(ext) if _legal(c, ok))[:3]
+    alias = kept_stem + b"~" + base36_3(fnv1a(name))
+    return alias + b"." + kept_ext if kept_ext else alias
+
+
+def dos_name(name):
+    return plain_name(name) or alias_name(name)
+
+
+def alias_cut_is_clean(name):
+    """Whether cutting the stem to four bytes keeps whole UTF-8 characters, so the alias
+    does not depend on how a character split at the cut is treated."""
+    if not high_bytes_allowed(name) or all(c < 0x80 for c in name):
+        return True
+    dot = name.rfind(b".")
+    stem = name[:dot] if dot > 0 else name
+    kept = bytes(c for c in upper(stem) if _legal(c, True))[:4]
+    try:
+        kept.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    return True
