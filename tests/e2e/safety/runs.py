@@ -56,15 +56,16 @@ def quick(session):
 
 
 def answer_every_prompt(session, key=b"Y", timeout=120):
-    """Answers each prompt with `key` as it appears; returns the child's exit status."""
+    """Answers each prompt as it appears, with `key`, or with key(path shown) when it is a
+    function; returns the child's exit status."""
     quick(session)
     deadline = time.monotonic() + timeout
     answered = 0
     while True:
         alive = session.pump(timeout=0.02)
-        count = session.raw.count(PROMPT_TAIL)
-        while answered < count:
-            session.send(key)
+        shown = prompts_in(session.raw)
+        while answered < len(shown):
+            session.send(key(shown[answered]) if callable(key) else key)
             answered += 1
         if not alive:
             break

@@ -62,12 +62,18 @@ def test_unprompted_run_removes_exactly_the_matches(hostile, masks):
     assert os.path.exists("/dev/null") and not os.path.isfile("/dev/null")
 
 
-def test_every_prompt_answered_yes(hostile, pty_session):
+def every_third(shown):
+    """Y for about one prompt in three, chosen by the path shown, else N."""
+    return b"Y" if kit.fnv1a(shown) % 3 == 0 else b"N"
+
+
+@pytest.mark.parametrize("answer", [lambda shown: b"Y", every_third], ids=["all-yes", "mixed"])
+def test_every_prompt_answered(hostile, pty_session, answer):
     drive = hostile["drive"]
     before = kit.manifest(drive, hostile["canary"])
-    exp = kit.expect_masks(drive, ["A:\\*"])
+    exp = kit.expect_masks(drive, ["A:\\*"], answer=answer)
     s = pty_session([KV_ZAPR, "A:\\*"], drives=hostile["drives"])
-    assert kit.answer_every_prompt(s, b"Y", timeout=240) == 0
+    assert kit.answer_every_prompt(s, answer, timeout=240) == 0
     after = kit.manifest(drive, hostile["canary"])
 
     shown = kit.prompts_in(s.raw)
