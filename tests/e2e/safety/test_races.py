@@ -154,3 +154,63 @@ def test_tree_churning_during_a_thousand_runs(tmp_path):
     print(f"race runs: 1000, tree changes: {churner.count}")
     assert ends == {True}
     assert kit.manifest(canary) == canary_before
+
+
+def test_file_swapped_for_a_link_or_a_directory(tmp_path):
+    """The name offered is at times a file, a link to a canary file, or a directory: the
+    canary never changes, whatever the name is when the interpreter gets to it."""
+    base = os.fsencode(tmp_path)
+    canary = kit.make_canary(base)
+    drive = os.path.join(base, b"drive")
+    walk = os.path.join(drive, b"W")
+    os.makedirs(walk)
+    name = os.path.join(walk, b"F.BAK")
+    link = os.path.join(walk, b".L1")
+    folder = os.path.join(walk, b".D1")
+    canary_before = kit.manifest(canary)
+    held = threading.Lock()  # no swap while the three names are put back
+
+    def restore():
+        """Puts the three names back once a run has taken one: 1 when it had to."""
+        if all(os.path.lexists(p) for p in (name, link, folder)):
+            return 0
+        for path in (name, link, folder):
+            if os.path.lexists(path) and not os.path.isdir(path):
+                os.unlink(path)
+            elif os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path)
+        kit.put_file(walk, b"F.BAK")
+        os.symlink(os.path.join(canary, b"OLD.BAK"), link)
+        os.mkdir(folder)
+        kit.put_file(folder, b"OLD.BAK")
+        return 1
+
+    flip = [0]
+
+    def swap():
+        flip[0] += 1
+        with held:
+            try:
+                exchange(name, link if flip[0] % 2 else folder)
+            except FileNotFoundError:
+                pass  # the run took one of them: the test puts it back between runs
+
+    restore()
+    swapper = Loop(swap)
+    swapper.start()
+    runs = 0
+    taken = 0
+    try:
+        while (swapper.count < 10000 or runs < 200) and runs < 2000:
+            with held:
+                taken += restore()
+            result = kit.zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)},
+                              timeout=30)
+            assert result.returncode == 0, result
+            runs += 1
+    finally:
+        swapper.stop()
+    print(f"file swaps raced: {swapper.count} over {runs} runs, {taken} runs took a name")
+    assert swapper.count >= 10000
+    assert taken > 0
+    assert kit.manifest(canary) == canary_before
