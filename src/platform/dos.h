@@ -51,9 +51,19 @@ struct FindRecord {
     char name[13];
 };
 
+// An option of find first, outside DOS's attribute byte. With it each entry's type comes
+// from the directory itself (d_type), so time, date, size and the read-only bit are not
+// read (left 0); the hidden, system, directory and archive bits are set as ever, and mount
+// points among the directories are still left out. Only directories (and entries whose
+// type the file system does not give) cost a statx of their own.
+enum FindOption : int {
+    find_names_only = 0x100,
+};
+
 // Find first: 0 when an entry was found, -1 when none (dos_errno says why). The directory
 // is read once, whole; entries come sorted by DOS name. Find next: 0 or -1 likewise; the
-// listing is released when find next reports the end.
+// listing is released when find next reports the end. attribute_mask may carry FindOption
+// bits besides the attribute bits.
 int dos_find_first(const char *path, int attribute_mask, FindRecord *record);
 int dos_find_next(FindRecord *record);
 

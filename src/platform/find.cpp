@@ -135,13 +135,15 @@ int dos_find_first(const char *path, int attribute_mask, FindRecord *record) {
     }
     // A listing always starts from the names as they are now.
     resolve_forget();
+    const ListingDepth depth =
+        (attribute_mask & find_names_only) != 0 ? listing_names_only : listing_full;
     ReachedDir dir;
     if (take_pattern(path, find) != 0 || resolve_directory(find->dir, &dir) != 0 ||
-        listing_read(&dir, find->dir, &find->listing) != 0) {
+        listing_read(&dir, find->dir, depth, &find->listing) != 0) {
         std::free(find);
         return -1;
     }
-    find->attribute_mask = attribute_mask;
+    find->attribute_mask = attribute_mask & 0xFF;
     find->serial = ++last_serial;
     find->next = open_finds;
     open_finds = find;

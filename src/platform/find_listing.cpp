@@ -1,6 +1,8 @@
-// Reading one directory whole. One statx per entry, no link ever followed: a link is
-// listed as the file it is. Names sit in one arena, so a big directory costs little more
-// than its names.
+// Reading one directory whole, with getdents64 on the resolver's descriptor. A full
+// listing makes one statx per entry; a names-only one takes each entry's type from the
+// directory and makes one only for directories (mount check, identity for the memo) and
+// entries of unknown type. No link is ever followed: a link is listed as the file it is.
+// Names sit in one arena, so a big directory costs little more than its names.
 #include "platform/find_listing.h"
 
 #include <algorithm>
@@ -12,14 +14,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
+#include "platform/dir_reader.h"
 #include "platform/dos.h"
 #include "platform/resolve_memo.h"
 
 namespace {
 
-constexpr unsigned stat_fields = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
+constexpr unsigned directory_fields = STATX_TYPE | STATX_INO;
 
 bool grow(void **block, std::size_t *capacity, std::size_t needed, std::size_t unit) {
     if (needed <= *capacity) {
@@ -38,7 +40,7 @@ bool grow(void **block, std::size_t *capacity, std::size_t needed, std::size_t u
     return true;
 }
 
-unsigned char attributes_of(const char *name, const struct statx &status) {
+unsigned char attributes_of(const char *name, const struct statx &status, ListingDepth depth) {
     unsigned char attribute = 0;
     const mode_t type = status.stx_mode & S_IFMT;
     if (type == S_IFDIR) {
@@ -51,15 +53,16 @@ unsigned char attributes_of(const char *name, const struct statx &status) {
     if (name[0] == '.') {
         attribute |= attr_hidden;
     }
-    if ((status.stx_mode & S_IWUSR) == 0) {
+    if (depth == listing_full && (status.stx_mode & S_IWUSR) == 0) {
         attribute |= attr_read_only;
     }
     return attribute;
 }
 
-// Adds one entry; dot entries keep their own names and are never hidden.
+// Adds one entry; dot entries keep their own names and are never hidden. A names-only
+// entry has no time, date or size.
 int add_entry(Listing *listing, const char *name, std::size_t length, const struct statx &status,
-              unsigned char flags) {
+              ListingDepth depth, unsigned char flags) {
     if (!grow(reinterpret_cast<void **>(&listing->entries), &listing->capacity, listing->count + 1,
               sizeof(ListedEntry)) ||
         !grow(reinterpret_cast<void **>(&listing->arena), &listing->arena_capacity,
@@ -80,24 +83,46 @@ int add_entry(Listing *listing, const char *name, std::size_t length, const stru
         dos_name_of(name, length, entry.dos_name);
     }
     entry.attribute =
-        dots ? static_cast<unsigned char>(attr_directory) : attributes_of(name, status);
+        dots ? static_cast<unsigned char>(attr_directory) : attributes_of(name, status, depth);
     entry.flags = flags;
     entry.inode = status.stx_ino;
-    dos_pack_time(status.stx_mtime.tv_sec, &entry.time, &entry.date);
-    entry.size = (status.stx_mode & S_IFMT) == S_IFDIR ? 0
-                 : status.stx_size > 0xFFFFFFFFull     ? 0xFFFFFFFFu
-                                                   : static_cast<std::uint32_t>(status.stx_size);
+    entry.time = 0;
+    entry.date = 0;
+    entry.size = 0;
+    if (depth == listing_full) {
+        dos_pack_time(status.stx_mtime.tv_sec, &entry.time, &entry.date);
+        entry.size = (status.stx_mode & S_IFMT) == S_IFDIR ? 0
+                     : status.stx_size > 0xFFFFFFFFull
+                         ? 0xFFFFFFFFu
+                         : static_cast<std::uint32_t>(status.stx_size);
+    }
     return 0;
 }
 
-int add_dot_entries(int fd, Listing *listing) {
+// What a names-only listing knows of an entry without asking the host again.
+struct statx status_of_type(unsigned char type, std::uint64_t inode) {
     struct statx status;
-    if (statx(fd, "", AT_EMPTY_PATH, stat_fields, &status) != 0 ||
-        add_entry(listing, ".", 1, status, listed_unique) != 0) {
+    std::memset(&status, 0, sizeof status);
+    status.stx_mode = static_cast<std::uint16_t>(DTTOIF(type));
+    status.stx_ino = inode;
+    return status;
+}
+
+// "." is the directory as resolution found it; ".." costs a statx in a full listing only.
+int add_dot_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
+    if (depth == listing_names_only) {
+        const struct statx status = status_of_type(DT_DIR, 0);
+        return add_entry(listing, ".", 1, status, depth, listed_unique) != 0 ||
+                       add_entry(listing, "..", 2, status, depth, listed_unique) != 0
+                   ? -1
+                   : 0;
+    }
+    if (add_entry(listing, ".", 1, *dir->status, depth, listed_unique) != 0) {
         return -1;
     }
-    if (statx(fd, "..", AT_SYMLINK_NOFOLLOW, stat_fields, &status) != 0 ||
-        add_entry(listing, "..", 2, status, listed_unique) != 0) {
+    struct statx status;
+    if (statx(dir->fd, "..", AT_SYMLINK_NOFOLLOW, host_stat_fields, &status) != 0 ||
+        add_entry(listing, "..", 2, status, depth, listed_unique) != 0) {
         return -1;
     }
     return 0;
@@ -107,40 +132,42 @@ bool is_dot_name(const char *name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-int read_entries(int fd, const ReachedDir *dir, Listing *listing) {
-    const int list_fd = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *stream = list_fd < 0 ? nullptr : fdopendir(list_fd);
-    if (stream == nullptr) {
-        if (list_fd >= 0) {
-            close(list_fd);
-        }
+// The entry's status as the listing needs it: 1 when known, 0 when the entry is gone.
+int status_of(int fd, const DirEntry &entry, ListingDepth depth, struct statx *status) {
+    if (depth == listing_names_only && entry.type != DT_DIR && entry.type != DT_UNKNOWN) {
+        *status = status_of_type(entry.type, entry.inode);
+        return 1;
+    }
+    const unsigned fields = depth == listing_full ? host_stat_fields : directory_fields;
+    return statx(fd, entry.name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, fields, status) == 0 ? 1
+                                                                                             : 0;
+}
+
+int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
+    static DirReader reader;
+    if (dir_reader_start(&reader, dir->fd) != 0) {
         dos_errno = dos_access_denied;
         return -1;
     }
     int result = 0;
+    DirEntry entry;
     while (result == 0) {
-        errno = 0;
-        const dirent *entry = readdir(stream);
-        if (entry == nullptr) {
-            result = errno == 0 ? 1 : -1;
+        const int more = dir_reader_next(&reader, &entry);
+        if (more <= 0) {
+            result = more == 0 ? 1 : -1;
             break;
         }
-        if (is_dot_name(entry->d_name)) {
-            continue;
-        }
         struct statx status;
-        if (statx(fd, entry->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, stat_fields, &status) !=
-            0) {
+        if (is_dot_name(entry.name) || status_of(dir->fd, entry, depth, &status) == 0) {
             continue; // gone since it was read: nothing to list
         }
         const bool directory = (status.stx_mode & S_IFMT) == S_IFDIR;
         const bool mount =
             directory && (makedev(status.stx_dev_major, status.stx_dev_minor) != dir->device ||
                           (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
-        result = add_entry(listing, entry->d_name, std::strlen(entry->d_name), status,
+        result = add_entry(listing, entry.name, std::strlen(entry.name), status, depth,
                            mount ? listed_skipped : 0);
     }
-    closedir(stream);
     if (result < 0 && dos_errno != dos_no_memory) {
         dos_errno = dos_access_denied;
     }
@@ -224,14 +251,14 @@ void dos_pack_time(std::int64_t seconds, std::uint16_t *time, std::uint16_t *dat
                                        local.tm_mday);
 }
 
-int listing_read(const ReachedDir *dir, const char *dos_dir, Listing *listing) {
+int listing_read(const ReachedDir *dir, const char *dos_dir, ListingDepth depth, Listing *listing) {
     *listing = Listing{nullptr, 0, 0, nullptr, 0, 0};
-    if (dir->at_root == 0 && add_dot_entries(dir->fd, listing) != 0) {
+    if (dir->at_root == 0 && add_dot_entries(dir, depth, listing) != 0) {
         listing_free(listing);
         return -1;
     }
     const std::size_t first = listing->count;
-    if (read_entries(dir->fd, dir, listing) != 0) {
+    if (read_entries(dir, depth, listing) != 0) {
         listing_free(listing);
         return -1;
     }

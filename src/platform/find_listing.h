@@ -34,10 +34,16 @@ struct Listing {
     std::size_t arena_capacity;
 };
 
-// Reads the directory (the resolver's descriptor) into listing: "." and ".." first unless
-// it is a drive's root, the rest sorted. Remembers each unambiguous subdirectory for later
-// resolution under dos_dir. 0, or -1 with dos_errno set (the listing then empty).
-int listing_read(const ReachedDir *dir, const char *dos_dir, Listing *listing);
+enum ListingDepth : int {
+    listing_full = 0,       // every entry's time, date, size and read-only bit
+    listing_names_only = 1, // names and types only; time, date, size and read-only left 0
+};
+
+// Reads the directory (the resolver's descriptor, read from its start) into listing: "."
+// and ".." first unless it is a drive's root, the rest sorted. Remembers each unambiguous
+// subdirectory for later resolution under dos_dir. 0, or -1 with dos_errno set (the
+// listing then empty).
+int listing_read(const ReachedDir *dir, const char *dos_dir, ListingDepth depth, Listing *listing);
 
 // Releases the listing's memory.
 void listing_free(Listing *listing);

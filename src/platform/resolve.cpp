@@ -5,13 +5,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "platform/dir_reader.h"
 #include "platform/dos.h"
 #include "platform/drives.h"
 #include "platform/resolve_memo.h"
@@ -25,6 +26,7 @@ struct CachedDir {
     int at_root;
     dev_t device;
     ino_t inode;
+    struct statx status;
     char host[host_path_room];
 };
 
@@ -35,7 +37,7 @@ struct Reported {
     int unique;
 };
 
-CachedDir cached = {{0}, -1, -1, 0, 0, 0, {0}};
+CachedDir cached = {{0}, -1, -1, 0, 0, 0, {}, {0}};
 Reported reported = {{0}, {0}, {0}, 0};
 bool openat2_missing = false;
 
@@ -54,6 +56,12 @@ void fill(ReachedDir *out) {
     out->host_path = cached.host;
     out->device = cached.device;
     out->inode = cached.inode;
+    out->status = &cached.status;
+}
+
+// The one statx of a directory reached: its identity, and what its "." entry lists.
+int stat_directory(int fd) {
+    return statx(fd, "", AT_EMPTY_PATH, host_stat_fields, &cached.status);
 }
 
 int open_beneath(int root_fd, const char *host_path) {
@@ -81,8 +89,9 @@ int open_remembered(int root_fd, const char *dos_dir) {
     if (fd < 0) {
         return -1;
     }
-    struct stat status;
-    if (fstat(fd, &status) != 0 || status.st_dev != hit.device || status.st_ino != hit.inode) {
+    if (stat_directory(fd) != 0 ||
+        makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor) != hit.device ||
+        cached.status.stx_ino != hit.inode) {
         close(fd);
         return -1;
     }
@@ -152,24 +161,15 @@ int resolve_is_null_device(const char *dos_name) {
 }
 
 int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_room]) {
-    const int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (list_fd < 0) {
-        return -1;
-    }
-    DIR *listing = fdopendir(list_fd);
-    if (listing == nullptr) {
-        close(list_fd);
+    static DirReader reader;
+    if (dir_reader_start(&reader, dir_fd) != 0) {
         return -1;
     }
     int count = 0;
-    while (count < 2) {
-        errno = 0;
-        const dirent *entry = readdir(listing);
-        if (entry == nullptr) {
-            count = errno == 0 ? count : -1;
-            break;
-        }
-        const char *name = entry->d_name;
+    DirEntry entry;
+    int more = 1;
+    while (count < 2 && (more = dir_reader_next(&reader, &entry)) == 1) {
+        const char *name = entry.name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
             continue;
         }
@@ -183,8 +183,7 @@ int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_ro
             ++count;
         }
     }
-    closedir(listing);
-    return count;
+    return more < 0 ? -1 : count;
 }
 
 void resolve_forget() {
@@ -211,12 +210,12 @@ int resolve_directory(const char *dos_dir, ReachedDir *out) {
     int fd = at_root ? -1 : open_remembered(root_fd, dos_dir);
     if (fd < 0) {
         fd = open_walking(root_fd, components);
-    }
-    struct stat status;
-    if (fd < 0 || fstat(fd, &status) != 0) {
-        if (fd >= 0) {
+        if (fd >= 0 && stat_directory(fd) != 0) {
             close(fd);
+            fd = -1;
         }
+    }
+    if (fd < 0) {
         dos_errno = dos_path_not_found;
         return -1;
     }
@@ -224,8 +223,8 @@ int resolve_directory(const char *dos_dir, ReachedDir *out) {
     cached.fd = fd;
     cached.drive = drive;
     cached.at_root = at_root;
-    cached.device = status.st_dev;
-    cached.inode = status.st_ino;
+    cached.device = makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor);
+    cached.inode = cached.status.stx_ino;
     fill(out);
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "platform/dos_names.h"
@@ -11,8 +12,13 @@
 constexpr std::size_t host_name_room = 256;
 constexpr std::size_t host_path_room = 16384;
 
+// What a full listing reads of each entry, and resolution of each directory it reaches.
+constexpr unsigned host_stat_fields =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
+
 // A directory reached: its descriptor (the resolver's own, valid until the next
-// resolve_directory), its host path below the drive's root, its identity.
+// resolve_directory), its host path below the drive's root, its identity, and its statx
+// as read when it was reached.
 struct ReachedDir {
     int fd;
     int drive;
@@ -20,6 +26,7 @@ struct ReachedDir {
     const char *host_path;
     dev_t device;
     ino_t inode;
+    const struct statx *status;
 };
 
 // Reaches the directory of a full DOS path without trailing separator ("A:" or
@@ -32,7 +39,7 @@ void resolve_forget();
 
 // Looks a DOS name up among the entries of a directory: the number of entries bearing it
 // (2 for two or more), with the host name of the first in host_name; -1 when the
-// directory cannot be read.
+// directory cannot be read. Reads on dir_fd itself from its start, moving its offset.
 int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_room]);
 
 // Whether a DOS name is the null device's, in any directory and with any extension.

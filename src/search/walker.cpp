@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr int listed_attributes = attr_hidden | attr_system | attr_directory;
+// Hidden, system and directory entries too. The walk reads only each entry's directory bit
+// and name, so the listing need not read times, sizes or permissions.
+constexpr int listed_attributes = 0x16 | find_names_only;
+static_assert(0x16 == (attr_hidden | attr_system | attr_directory));
 
 enum Answer { answer_delete, answer_keep, answer_quit, answer_none };
 

@@ -88,6 +88,28 @@ TEST(Find, AttributeMaskKeepsHiddenSystemAndDirectoriesOut) {
                                               "NOEXT"}));
 }
 
+TEST(Find, NamesOnlyListsWhatTheFullListingDoesWithoutReadOnlyTimesOrSizes) {
+    list_dir();
+    for (const int mask : {0, int{attr_directory}, 0x16}) {
+        SCOPED_TRACE(mask);
+        const std::vector<Found> full = list("A:\\LIST\\*.*", mask);
+        const std::vector<Found> lean = list("A:\\LIST\\*.*", mask | find_names_only);
+        EXPECT_EQ(names(lean), names(full));
+        ASSERT_EQ(lean.size(), full.size());
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            EXPECT_EQ(lean[i].attribute, full[i].attribute & ~attr_read_only) << full[i].name;
+        }
+    }
+    EXPECT_EQ(attribute_of(list("A:\\LIST\\A.TXT", find_names_only), "A.TXT"), attr_archive);
+    FindRecord record;
+    ASSERT_EQ(dos_find_first("A:\\LIST\\*.*", 0x16 | find_names_only, &record), 0);
+    do {
+        EXPECT_EQ(record.time, 0) << record.name;
+        EXPECT_EQ(record.date, 0) << record.name;
+        EXPECT_EQ(record.size, 0u) << record.name;
+    } while (dos_find_next(&record) == 0);
+}
+
 TEST(Find, DosWildcardRules) {
     list_dir();
     EXPECT_EQ(names(list("A:\\LIST\\*", 0)), (std::vector<std::string>{"!FIRST", "LNK", "NOEXT"}));
@@ -172,9 +194,11 @@ TEST(Find, MountPointsBelowTheDirectoryAreNotListed) {
     if (stat("/", &root) != 0 || stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev) {
         GTEST_SKIP() << "/proc is not a mount point here";
     }
-    const std::vector<std::string> top = names(list("C:\\*.*", 0x16));
-    EXPECT_EQ(std::count(top.begin(), top.end(), "PROC"), 0);
-    EXPECT_FALSE(top.empty());
+    for (const int mask : {0x16, 0x16 | find_names_only}) {
+        const std::vector<std::string> top = names(list("C:\\*.*", mask));
+        EXPECT_EQ(std::count(top.begin(), top.end(), "PROC"), 0) << mask;
+        EXPECT_FALSE(top.empty()) << mask;
+    }
     FindRecord record; // but a path naming the mount point still resolves
     EXPECT_EQ(dos_find_first("C:\\PROC\\SELF", 0x16, &record), 0);
 }

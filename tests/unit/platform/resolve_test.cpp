@@ -40,6 +40,8 @@ TEST(Resolve, EntryExists) {
     make_file(d + "/here.txt");
     EXPECT_EQ(dos_entry_exists("A:\\EX\\HERE.TXT"), 1);
     EXPECT_EQ(dos_entry_exists("A:\\EX\\GONE.TXT"), 0);
+    // The directory kept from the last lookup is read again from its start.
+    EXPECT_EQ(dos_entry_exists("A:\\EX\\HERE.TXT"), 1);
     EXPECT_EQ(dos_entry_exists("A:\\NODIR\\HERE.TXT"), -1);
     EXPECT_EQ(dos_entry_exists("B:\\HERE.TXT"), -1);
     EXPECT_EQ(dos_entry_exists("A:\\EX\\NUL"), 1);

@@ -1,0 +1,24 @@
+// Reading a directory's entries with getdents64 on a descriptor already held: no second
+// open, no stream around it. The entries come in the host's order, "." and ".." included.
+#pragma once
+
+#include <cstdint>
+
+struct DirEntry {
+    const char *name; // NUL-terminated, valid until the next dir_reader_next
+    std::uint64_t inode;
+    unsigned char type; // the host's DT_ value; DT_UNKNOWN when the file system does not say
+};
+
+struct DirReader {
+    int fd;
+    long filled;
+    long at;
+    alignas(8) char buffer[32768];
+};
+
+// Rewinds the descriptor to the directory's first entry: 0, or -1 when it cannot.
+int dir_reader_start(DirReader *reader, int fd);
+
+// The next entry: 1 with entry set, 0 at the end, -1 when the directory cannot be read.
+int dir_reader_next(DirReader *reader, DirEntry *entry);
