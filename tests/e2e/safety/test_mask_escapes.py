@@ -60,3 +60,24 @@ def test_mask_never_leaves_its_drive(world, mask):
     assert all(p.endswith(b".BAK") for p in gone), gone
     assert kit.manifest_changes(before, after, gone) == []
     assert kit.totals(result.stdout)[0] == len(gone)
+
+
+LONG_MASKS = [
+    "A:\\" + "SUB\\..\\" * 12 + "*.BAK",  # names A:\ in full, another place when cut
+    "A:\\SUB\\" + "." * 90 + "\\*.BAK",
+    "A:\\" + "X" * 300 + "\\*.BAK",
+    "A:\\SUB\\*.BAK" + " " * 100,
+    "A:" + "\\" * 70 + "*.BAK",
+]
+
+
+@pytest.mark.parametrize("mask", LONG_MASKS)
+def test_mask_too_long_for_dos_is_refused_whole(world, mask):
+    before = kit.manifest(world["drive"], *world["outside"])
+    result = kit.zapr("-P", mask, drives=world["drives"], timeout=60)
+    after = kit.manifest(world["drive"], *world["outside"])
+
+    assert result.returncode == 0, result.stderr
+    assert kit.manifest_changes(before, after) == []
+    assert kit.lines_after(result.stdout, kit.TOO_LONG) == [mask.encode()]
+    assert kit.totals(result.stdout) == (0, 0, 0)
