@@ -3,6 +3,7 @@ back while kv-zapr -P walks and deletes, and files and directories made and remo
 a thousand short runs. The canary never changes; every run ends, with status 0."""
 
 import ctypes
+import errno
 import os
 import random
 import shutil
@@ -18,10 +19,18 @@ _libc = ctypes.CDLL(None, use_errno=True)
 
 
 def exchange(a, b):
-    """Swaps two names at once, so the name is always there, as a directory or a link."""
-    if _libc.renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) != 0:
-        err = ctypes.get_errno()
+    """Swaps two names at once, so the name is always there, as a directory or a link.
+    Where the file system cannot exchange, three renames do it, each one atomic."""
+    renameat2 = getattr(_libc, "renameat2", None)
+    if renameat2 is not None and renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) == 0:
+        return
+    err = ctypes.get_errno() if renameat2 is not None else errno.ENOSYS
+    if err not in (errno.EINVAL, errno.ENOSYS, errno.EOPNOTSUPP):
         raise OSError(err, os.strerror(err))
+    spare = a + b".swap"
+    os.rename(a, spare)
+    os.rename(b, a)
+    os.rename(spare, b)
 
 
 class Loop(threading.Thread):
