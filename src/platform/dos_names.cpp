@@ -64,6 +64,12 @@ bool shows_as_itself(long point) {
     if ((point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069)) {
         return false;
     }
+    // The implicit direction marks reorder text too, and the zero-width characters show
+    // as nothing at all, so a name holding one would look like another name.
+    if (point == 0x061C || (point >= 0x200B && point <= 0x200F) ||
+        (point >= 0x2060 && point <= 0x2064) || point == 0xFEFF) {
+        return false;
+    }
     return true;
 }
 

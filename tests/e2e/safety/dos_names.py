@@ -2,7 +2,8 @@
 describe it, so that the tests know each alias and each shared name beforehand."""
 
 LEGAL = frozenset(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~")
-_SHOWN_BADLY = [(0x80, 0x9F), (0x2028, 0x202E), (0x2066, 0x2069)]
+_SHOWN_BADLY = [(0x80, 0x9F), (0x2028, 0x202E), (0x2066, 0x2069), (0x061C, 0x061C),
+                 (0x200B, 0x200F), (0x2060, 0x2064), (0xFEFF, 0xFEFF)]
 
 
 def high_bytes_allowed(name):

@@ -28,7 +28,8 @@ def made_names():
     names += ["\u0085.bak".encode(), "\u009b2J.bak".encode(), "x\u0090y".encode(),
               "\u202egnp.exe".encode(), "\u2066x\u2069.bak".encode(), "a\u2028b".encode(),
               "\u2029".encode(), "\u200fx.bak".encode(), "\u202a.bak".encode(),
-              "ab\u202d.bak".encode(), "\u009d0;t\u009c".encode()]
+              "ab\u202d.bak".encode(), "\u009d0;t\u009c".encode(), "a\u200b.bak".encode(),
+              "\ufeffbom.bak".encode(), "x\u2060y".encode(), "\u061cq.bak".encode()]
     names += ["é.bak".encode(), "日本.bak".encode(), "ü".encode(), "Ωmega.bak".encode(),
               "abcd日本語.bak".encode(), "naïve.txt".encode(), "\u00e9".encode() * 4]
     names += [b"a" * 251 + b".bak", b"x" * 255, "é".encode() * 127 + b"a",

@@ -83,6 +83,11 @@ TEST(DosNames, TerminalControlsAndReorderingMakeHighBytesIllegal) {
         "a\xe2\x80\xa8", // U+2028
         "a\xe2\x80\xae", // U+202E, right-to-left override
         "a\xe2\x81\xa6", // U+2066
+        "a\xe2\x80\x8f", // U+200F, right-to-left mark
+        "a\xd8\x9c",     // U+061C, Arabic letter mark
+        "a\xe2\x80\x8b", // U+200B, zero-width space
+        "a\xe2\x81\xa0", // U+2060, word joiner
+        "a\xef\xbb\xbf", // U+FEFF, zero-width no-break space
         "a\xc0\xaf",     // an overlong '/'
         "a\xed\xa0\x80", // a surrogate
     };
