@@ -6,35 +6,13 @@ import stat
 
 import pytest
 
+import dos_names
 from conftest import command, run, KV_COMMAND
-
-LEGAL = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~")
-DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-
-
-def fnv1a(data):
-    value = 2166136261
-    for byte in data:
-        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
-    return value
 
 
 def dos_name(host):
-    """The DOS name of an ASCII host name: plain 8.3 when it already is one, else the alias."""
-    raw = host.encode()
-    upper = raw.upper()
-    stem, dot, ext = upper.partition(b".")
-    plain = (1 <= len(stem) <= 8 and all(c in LEGAL for c in stem) and b"." not in ext
-             and (not dot or (1 <= len(ext) <= 3 and all(c in LEGAL for c in ext))))
-    if plain:
-        return upper.decode()
-    last = raw.rfind(b".")
-    stem, ext = (raw, b"") if last <= 0 else (raw[:last], raw[last + 1:])
-    stem = bytes(c for c in stem.upper() if c in LEGAL)[:4]
-    ext = bytes(c for c in ext.upper() if c in LEGAL)[:3]
-    code = fnv1a(raw) % (36 ** 3)
-    digits = DIGITS[code // 1296] + DIGITS[code // 36 % 36] + DIGITS[code % 36]
-    return (stem.decode() + "~" + digits + ("." + ext.decode() if ext else ""))
+    """The DOS name of a host name given as text."""
+    return dos_names.dos_name(host.encode()).decode()
 
 
 def delete(path, drives, quote=False):
