@@ -3,6 +3,8 @@
 // characters are refused rather than taken as part of a name.
 #include "command/command_line.h"
 
+#include "platform/dos.h"
+
 #include <cstring>
 
 namespace {
@@ -13,10 +15,6 @@ bool is_separator(char c) {
 
 bool is_joiner(char c) {
     return c == '<' || c == '>' || c == '|' || c == '&';
-}
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool has_joiner_outside_quotes(const char *text) {
@@ -39,7 +37,7 @@ bool is_delete_verb(const char *text, std::size_t length) {
             continue;
         }
         std::size_t i = 0;
-        while (i < length && upper(text[i]) == verb[i]) {
+        while (i < length && dos_upcase_char(text[i]) == verb[i]) {
             ++i;
         }
         if (i == length) {

@@ -3,8 +3,8 @@
 // fails (a closed pipe, a full disk) loses that text and the run goes on.
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/host_io.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -21,22 +21,6 @@ OutputKind output_kind = output_undecided;
 char block[block_size];
 std::size_t block_used = 0;
 
-// 0 when every byte went out, -1 when the handle refused them.
-int write_all(int handle, const char *text, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = write(handle, text, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return -1;
-        }
-        text += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 OutputKind kind_of_output() {
     if (output_kind == output_undecided) {
         struct stat status {};
@@ -49,7 +33,7 @@ OutputKind kind_of_output() {
 int write_block() {
     std::size_t length = block_used;
     block_used = 0;
-    return write_all(STDOUT_FILENO, block, length);
+    return host_write_all(STDOUT_FILENO, block, length);
 }
 
 int put_blocks(const char *text, std::size_t length) {
@@ -72,13 +56,13 @@ int put_blocks(const char *text, std::size_t length) {
 
 int put_output(const char *text, std::size_t length) {
     if (kind_of_output() == output_direct) {
-        return write_all(STDOUT_FILENO, text, length);
+        return host_write_all(STDOUT_FILENO, text, length);
     }
     return put_blocks(text, length);
 }
 
 int put_error(const char *text, std::size_t length) {
-    return write_all(STDERR_FILENO, text, length);
+    return host_write_all(STDERR_FILENO, text, length);
 }
 
 // Formats into a buffer of its own size and hands the text to put: the count, or -1.

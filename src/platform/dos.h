@@ -146,6 +146,9 @@ const char *dos_error_text(int error);
 
 // Upper-cases a to z in place; nothing else changes.
 char *dos_upcase(char *text);
+constexpr char dos_upcase_char(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The self-integrity check of the program's own executable: 0 when its seal holds, -1
 // when the file is altered, unsealed or unreadable.

@@ -2,6 +2,8 @@
 // STEM~XYZ.EXT whose three digits come from a hash of the whole host name.
 #include "platform/dos_names.h"
 
+#include "platform/dos.h"
+
 #include <cstring>
 
 namespace {
@@ -11,10 +13,6 @@ constexpr unsigned fnv_prime = 16777619u;
 constexpr unsigned alias_space = 36u * 36u * 36u;
 constexpr std::size_t stem_room = 4;
 constexpr std::size_t ext_room = 3;
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // The length of the UTF-8 sequence a lead byte starts, or 0 for a byte that starts none.
 int sequence_length(unsigned char lead) {
@@ -107,7 +105,7 @@ std::size_t take_legal(const char *text, std::size_t length, bool high_allowed, 
     while (i < length && taken < room) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80 || !high_allowed) {
-            const char letter = upper(text[i]);
+            const char letter = dos_upcase_char(text[i]);
             if (letter != '.' && legal_in(static_cast<unsigned char>(letter), high_allowed)) {
                 out[taken++] = letter;
             }
@@ -167,7 +165,7 @@ int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_roo
     char upper_name[dos_name_room];
     if (length < dos_name_room) {
         for (std::size_t i = 0; i < length; ++i) {
-            upper_name[i] = upper(host_name[i]);
+            upper_name[i] = dos_upcase_char(host_name[i]);
         }
         if (is_plain(upper_name, length, high_allowed)) {
             std::memcpy(out, upper_name, length);

@@ -1,6 +1,7 @@
 // The ends of the program: exit with its handlers, and the abnormal end without them.
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/host_io.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -10,17 +11,6 @@ namespace {
 constexpr int most_handlers = 32;
 void (*exit_handlers[most_handlers])();
 int handler_count = 0;
-
-void write_all(int handle, const char *text, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = write(handle, text, length);
-        if (written <= 0) {
-            return;
-        }
-        text += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
 
 } // namespace
 
@@ -46,7 +36,7 @@ void dos_exit(int status) {
 void dos_abort() {
     con_flush();
     static const char message[] = "Abnormal program termination\r\n";
-    write_all(2, message, sizeof message - 1);
+    host_write_all(2, message, sizeof message - 1);
     con_restore_terminal();
     _exit(3);
 }

@@ -1,6 +1,7 @@
 // Streams by DOS name. The program opens only devices: "NUL", in any directory and with
 // any extension, is the null device.
 #include "platform/dos.h"
+#include "platform/resolve.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,8 +25,7 @@ bool names_null_device(const char *path) {
     if ((parts & split_path_cut) != 0) {
         return false;
     }
-    dos_upcase(name);
-    return name[0] == 'N' && name[1] == 'U' && name[2] == 'L' && name[3] == '\0';
+    return resolve_is_null_device(dos_upcase(name)) != 0;
 }
 
 DosStream *free_slot() {

@@ -2,6 +2,7 @@
 // terminal is as the program found it whenever the program can be stopped.
 #include "platform/terminal.h"
 #include "platform/console.h"
+#include "platform/host_io.h"
 
 #include <atomic>
 #include <cerrno>
@@ -100,16 +101,8 @@ void term_leave_mode(int fd) {
 
 void term_write(const char *text, std::size_t length) {
     int fd = term_tty_fd();
-    while (fd >= 0 && length > 0) {
-        ssize_t written = write(fd, text, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        text += written;
-        length -= static_cast<std::size_t>(written);
+    if (fd >= 0) {
+        host_write_all(fd, text, length);
     }
 }
 

@@ -3,9 +3,7 @@
 
 char *dos_upcase(char *text) {
     for (char *c = text; *c != '\0'; ++c) {
-        if (*c >= 'a' && *c <= 'z') {
-            *c = static_cast<char>(*c - 'a' + 'A');
-        }
+        *c = dos_upcase_char(*c);
     }
     return text;
 }
