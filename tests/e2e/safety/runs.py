@@ -136,3 +136,18 @@ def zapr(*args, drives=None, input=b"", timeout=60, preexec_fn=None, **extra_env
     return subprocess.run([KV_ZAPR, *args], input=input, capture_output=True,
                           env=dos_env(drives, **extra_env), timeout=timeout,
                           preexec_fn=preexec_fn, start_new_session=True)
+
+
+def in_bash_with_stty(argv, marks):
+    """A bash line that records the terminal's mode before and after the command and its
+    status, so the mode can be compared once the command has ended, however it ended."""
+    quoted = " ".join("'" + a.replace("'", "'\\''") + "'" for a in argv)
+    return ["/bin/bash", "-c",
+            f"stty -g > {marks}/before; {quoted}; echo $? > {marks}/status; "
+            f"stty -g > {marks}/after"]
+
+
+def read_mark(marks, name):
+    """What the bash line, or a test interpreter, wrote in the mark file `name`."""
+    with open(os.path.join(marks, name)) as f:
+        return f.read().strip()

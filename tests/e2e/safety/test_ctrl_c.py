@@ -13,19 +13,6 @@ from zapr_texts import CLOSING, CTRL_BREAK
 import safetykit as kit
 
 
-def in_bash_with_stty(argv, marks):
-    """Records the terminal's mode before and after the command, and the command's status."""
-    quoted = " ".join("'" + a.replace("'", "'\\''") + "'" for a in argv)
-    return ["/bin/bash", "-c",
-            f"stty -g > {marks}/before; {quoted}; echo $? > {marks}/status; "
-            f"stty -g > {marks}/after"]
-
-
-def mark(marks, name):
-    with open(os.path.join(marks, name)) as f:
-        return f.read().strip()
-
-
 @pytest.fixture
 def tree(tmp_path):
     base = os.fsencode(tmp_path)
@@ -40,8 +27,8 @@ def tree(tmp_path):
 
 def ended_by_ctrl_c(s, marks, tree, before):
     assert s.finish(timeout=30) == 0
-    assert mark(marks, "status") == "0"
-    assert mark(marks, "before") == mark(marks, "after")
+    assert kit.read_mark(marks, "status") == "0"
+    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
     assert s.raw.replace(b"\r\n", b"\n").endswith(CTRL_BREAK + CLOSING)
     assert kit.totals(s.raw) is None  # no report after Ctrl-C
     after = kit.manifest(tree["drive"], tree["canary"])
@@ -54,7 +41,7 @@ def ended_by_ctrl_c(s, marks, tree, before):
 def test_ctrl_c_at_a_prompt(tree, tmp_path, pty_session):
     marks = str(tmp_path)
     before = kit.manifest(tree["drive"], tree["canary"])
-    s = pty_session(in_bash_with_stty([KV_ZAPR, "A:\\*.BAK"], marks), drives=tree["drives"])
+    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, "A:\\*.BAK"], marks), drives=tree["drives"])
     s.wait_for(kit.PROMPT_TAIL)
     s.send(b"y")
     s.wait_for(b"F0001.BAK" + kit.PROMPT_TAIL)
@@ -66,7 +53,7 @@ def test_ctrl_c_at_a_prompt(tree, tmp_path, pty_session):
 def test_ctrl_c_in_the_middle_of_an_unprompted_run(tree, tmp_path, pty_session):
     marks = str(tmp_path)
     before = kit.manifest(tree["drive"], tree["canary"])
-    s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
+    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
                     drives=tree["drives"])
     first = os.path.join(tree["drive"], b"F0020.BAK")
     deadline = time.monotonic() + 30
@@ -83,7 +70,7 @@ def test_ctrl_c_while_the_interpreter_runs(tree, tmp_path, pty_session):
     marks = str(tmp_path)
     sleeper = script(marks, "sleeper", f"echo $$ >> {marks}/children; sleep 20")
     before = kit.manifest(tree["drive"], tree["canary"])
-    s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
+    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
                     drives=tree["drives"], COMSPEC=sleeper)
     deadline = time.monotonic() + 20
     while not os.path.exists(os.path.join(marks, "children")):
@@ -93,7 +80,7 @@ def test_ctrl_c_while_the_interpreter_runs(tree, tmp_path, pty_session):
     s.send(b"\x03")
     gone = ended_by_ctrl_c(s, marks, tree, before)
     assert gone == set()
-    children = mark(marks, "children").split()
+    children = kit.read_mark(marks, "children").split()
     assert len(children) == 1  # no second command after the press
     time.sleep(0.2)
     assert not os.path.exists(f"/proc/{children[0]}"), "the interpreter was left unreaped"
@@ -104,7 +91,7 @@ def test_ctrl_c_twice_while_the_interpreter_runs(tree, tmp_path, pty_session):
     marks = str(tmp_path)
     sleeper = script(marks, "sleeper", f"echo $$ >> {marks}/children; sleep 20")
     before = kit.manifest(tree["drive"], tree["canary"])
-    s = kit.quick(pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
+    s = kit.quick(pty_session(kit.in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
                               drives=tree["drives"], COMSPEC=sleeper))
     deadline = time.monotonic() + 20
     while not os.path.exists(os.path.join(marks, "children")):
@@ -121,14 +108,14 @@ def test_ctrl_c_at_the_usage_pages_is_a_key(tmp_path, pty_session):
     """The pages read keys without echo, which takes Ctrl-C as the key 3: each press turns
     a page, and the run ends after the last as after any other key."""
     marks = str(tmp_path)
-    s = kit.quick(pty_session(in_bash_with_stty([KV_ZAPR], marks)))
+    s = kit.quick(pty_session(kit.in_bash_with_stty([KV_ZAPR], marks)))
     for page in range(1, 6):
         deadline = time.monotonic() + 10
         while s.raw.count(b"PRESS ANY KEY TO CONTINUE:") < page:
             assert time.monotonic() < deadline and s.pump(0.05), s.raw[-200:]
         s.send(b"\x03")
     assert s.finish(timeout=30) == 0
-    assert mark(marks, "status") == "0"
-    assert mark(marks, "before") == mark(marks, "after")
+    assert kit.read_mark(marks, "status") == "0"
+    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
     assert s.raw.replace(b"\r\n", b"\n").endswith(CLOSING)
     assert b"Control-Break" not in s.raw

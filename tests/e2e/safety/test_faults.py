@@ -191,27 +191,13 @@ def test_output_to_a_full_device(tree):
     assert kit.removed(before, after) == exp.gone
 
 
-def in_bash_with_stty(argv, marks):
-    """A bash line that records the terminal's mode before and after the command and its
-    status, so the mode can be compared once the command has ended, however it ended."""
-    quoted = " ".join("'" + a.replace("'", "'\\''") + "'" for a in argv)
-    return ["/bin/bash", "-c",
-            f"stty -g > {marks}/before; {quoted}; echo $? > {marks}/status; "
-            f"stty -g > {marks}/after"]
-
-
-def read_mark(marks, name):
-    with open(os.path.join(marks, name)) as f:
-        return f.read().strip()
-
-
 def test_interpreter_that_hangs_until_ctrl_c(tree, tmp_path, pty_session):
     marks = str(tmp_path)
     hang = script(marks, "hang", f"echo $$ > {marks}/child; "
                   f"trap 'sleep 0.3; echo done > {marks}/trapped; exit 1' INT; "
                   "sleep 30 & wait")
     before = kit.manifest(tree["drive"], tree["canary"])
-    s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", MASK], marks), drives=tree["drives"],
+    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, "-P", MASK], marks), drives=tree["drives"],
                     COMSPEC=hang)
     deadline = time.monotonic() + 20
     while not os.path.exists(os.path.join(marks, "child")):
@@ -222,10 +208,10 @@ def test_interpreter_that_hangs_until_ctrl_c(tree, tmp_path, pty_session):
     assert s.finish(timeout=20) == 0
     after = kit.manifest(tree["drive"], tree["canary"])
 
-    assert read_mark(marks, "status") == "0"
-    assert read_mark(marks, "before") == read_mark(marks, "after")
+    assert kit.read_mark(marks, "status") == "0"
+    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
     assert os.path.exists(os.path.join(marks, "trapped"))  # waited for the child's end
-    assert not os.path.exists(f"/proc/{read_mark(marks, 'child')}")
+    assert not os.path.exists(f"/proc/{kit.read_mark(marks, 'child')}")
     screen = s.raw.replace(b"\r\n", b"\n")
     assert screen.endswith(CTRL_BREAK + CLOSING)
     assert kit.manifest_changes(before, after) == []
@@ -294,9 +280,9 @@ ENDS = [
 @pytest.mark.parametrize("args,end,status", ENDS)
 def test_terminal_mode_after_every_end(tree, tmp_path, pty_session, args, end, status):
     marks = str(tmp_path)
-    s = kit.quick(pty_session(in_bash_with_stty([KV_ZAPR, *args], marks),
+    s = kit.quick(pty_session(kit.in_bash_with_stty([KV_ZAPR, *args], marks),
                               drives=tree["drives"]))
     end(s, s.child.pid)
     assert s.finish(timeout=30) == 0
-    assert read_mark(marks, "status") == status
-    assert read_mark(marks, "before") == read_mark(marks, "after")
+    assert kit.read_mark(marks, "status") == status
+    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
