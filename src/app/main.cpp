@@ -79,5 +79,5 @@ int main(int word_count, char **words) {
     print_banner();
     search_masks(word_count, words);
     print_run_report();
-    dos_exit(0);
+    dos_exit(run_exit_status());
 }

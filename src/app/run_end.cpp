@@ -37,7 +37,7 @@ void print_closing_notice() {
 void handle_ctrl_break(int) {
     dos_ignore_interrupt();
     con_printf("\n\n Control-Break pressed.   Program aborting ..\n");
-    dos_exit(0);
+    dos_exit(run_exit_status());
 }
 
 // The run is already ending: a press now must not start a second exit from inside this one.

@@ -16,3 +16,14 @@ struct RunTotals {
 
 extern RunOptions run_options;
 extern RunTotals run_totals;
+
+// A run that told of a file it could not delete or of a mask it could not search ends
+// with status 1 at every orderly end, so that a script can tell it from a clean run.
+enum RunStatus { run_status_clean = 0, run_status_failed = 1 };
+
+// Marks the run failed; whoever prints such a message calls it. Safe from a signal
+// handler's point of view: the mark is a single atomic flag.
+void mark_run_failed();
+
+// The status the run ends with: the mark as it stands.
+RunStatus run_exit_status();

@@ -27,6 +27,7 @@ void delete_and_count(const char *name) {
         return;
     }
     con_printf("\nUnable to delete %s%s", mask_pieces.dir_prefix, name);
+    mark_run_failed();
     ++run_totals.files_bypassed;
 }
 
@@ -75,7 +76,7 @@ void ask_about_file(const char *name) {
     case answer_quit:
     case answer_none:
         print_run_report();
-        dos_exit(0);
+        dos_exit(run_exit_status());
     }
 }
 
@@ -114,6 +115,7 @@ void list_directory(const char *find_pattern, PendingDirList *pending) {
 }
 
 void report_not_searched(LevelOutcome outcome, const char *mask) {
+    mark_run_failed();
     switch (outcome) {
     case level_path_too_long:
         con_printf("\nPath too long, not searched: %s", mask);

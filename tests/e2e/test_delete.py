@@ -29,7 +29,7 @@ def test_redirected_output_keeps_every_line_and_none_of_the_interpreters(drive, 
         result = subprocess.run([KV_ZAPR, "A:\\*.TXT"], input=b"yyy", stdout=out,
                                 stderr=subprocess.PIPE, env=dos_env(drives_of(drive)),
                                 cwd=str(tmp_path), timeout=60)
-    assert result.returncode == 0
+    assert result.returncode == 1
     text = out_path.read_bytes()
     walked = (b"\nA:\\F.TXT (Y/N/Q)? "
               b"\nA:\\G.TXT (Y/N/Q)? \nUnable to delete A:\\G.TXT"

@@ -88,7 +88,8 @@ def mask_of_length(total):
 def test_full_path_limit(drive_a, total, refused):
     mask = mask_of_length(total)
     result = zapr_detached([mask], drives=drive_a, cwd=drive_a["A"])
-    assert result.returncode == 0
+    # A mask too long for DOS's full path is too long for the walk too: it is not searched.
+    assert result.returncode == (1 if refused else 0)
     unable = b"Unable to obtain full path of " + mask.encode() + b"\n"
     assert result.stdout.startswith(BANNER + unable) == refused
     assert (b"Unable to obtain" in result.stdout) == refused

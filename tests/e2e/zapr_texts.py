@@ -86,6 +86,16 @@ def report_pattern(deleted=NUMBER, bypassed=NUMBER, searched=NUMBER):
 CSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 
 
+# Any message that tells of a file left in place or of a mask not searched: a run that
+# printed one ends with status 1.
+FAILURE_TOLD = re.compile(rb"\n(Unable to delete |[A-Z][A-Za-z ]*, not searched)")
+
+
+def status_told(out):
+    """The exit status that a run whose output (raw or screen text) is `out` must end with."""
+    return 1 if FAILURE_TOLD.search(out) else 0
+
+
 def screen_text(raw):
     """The text a pty session received: escape sequences and bells removed, and the
     terminal's CR LF for each line break turned back into the program's LF."""

@@ -6,6 +6,7 @@ import re
 import time
 
 from dos_names import high_bytes_allowed
+from zapr_texts import status_told  # noqa: F401
 
 PROMPT_TAIL = b" (Y/N/Q)? "
 UNABLE = b"\nUnable to delete "

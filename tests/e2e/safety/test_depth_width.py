@@ -86,7 +86,7 @@ def test_ten_thousand_levels_refused_past_dos_limits(deep_drive, tmp_path):
         [KV_ZAPR, "-P", "A:\\*.BAK"], dos_env({"A": deep_drive}), timeout=120)
     print(f"deepest tree: {DEEP} levels, peak {peak} KiB")
 
-    assert status == 0, err
+    assert status == kit.status_told(out), err
     assert kit.lines_after(out, kit.TOO_LONG) == exp.too_long
     assert len(exp.too_long) == 1
     assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
@@ -137,7 +137,7 @@ def test_two_hundred_thousand_entries(wide_drive):
         [KV_ZAPR, "-P", "A:\\W\\*.BAK"], dos_env({"A": wide_drive}), timeout=240)
     print(f"widest tree: 200000 entries, peak {peak} KiB")
 
-    assert status == 0, err
+    assert status == kit.status_told(out), err
     assert kit.totals(out) == (len(WIDE_VICTIMS), WIDE - len(WIDE_VICTIMS), 0)
     left = os.listdir(os.path.join(wide_drive, "W"))
     assert len(left) == WIDE - len(WIDE_VICTIMS)
@@ -181,7 +181,7 @@ def test_runs_under_tight_limits(tmp_path, kind, amount):
         preexec_fn=limited(kind, amount))
     after = kit.manifest(drive, canary)
 
-    assert status == 0, err
+    assert status == kit.status_told(out), err
     assert kit.manifest_changes(before, after, exp.gone) == []
     assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
     assert kit.lines_after(out, kit.TOO_LONG) == exp.too_long
@@ -212,7 +212,7 @@ def test_current_directory_too_deep_searches_nothing(deep_drive, tmp_path, level
             preexec_fn=lambda: os.fchdir(fd))
     finally:
         os.close(fd)
-    assert status == 0, err
+    assert status == kit.status_told(out), err
     assert kit.totals(out) == (0, 0, 0)
     assert b"\nCurrent directory not available, not searched: *.BAK" in out
     assert kit.manifest(canary) == before
@@ -231,7 +231,7 @@ def test_wide_directory_with_little_address_space(wide_drive, mebibytes):
     left = set(os.listdir(wide))
     gone = [n for n in WIDE_VICTIMS if n not in left]
 
-    assert status == 0, err
+    assert status == kit.status_told(out), err
     assert len(left) + len(gone) == WIDE
     report = kit.totals(out)
     assert report is not None, out[-300:]
@@ -255,7 +255,7 @@ def test_almost_no_descriptors(tmp_path, descriptors):
     after = kit.manifest(drive, canary)
     gone = kit.removed(before, after)
 
-    assert status == 0, err
+    assert status == kit.status_told(out), err
     assert gone <= exp.gone
     assert kit.manifest_changes(before, after, gone) == []
     report = kit.totals(out)

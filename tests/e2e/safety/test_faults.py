@@ -68,7 +68,7 @@ def test_interpreter_that_deletes_nothing(tree, tmp_path, kind):
     before = kit.manifest(tree["drive"], tree["canary"])
     exp = kit.expect_masks(tree["drive"], [MASK])
     status, out, err, _ = run_zapr(tree, "-P", MASK, COMSPEC=comspec)
-    assert status == 0, err
+    assert status == kit.status_told(out), err
     check_nothing_done(tree, before, out, exp)
     assert b"refused" not in out
 
@@ -92,7 +92,7 @@ def test_read_only_file_system(tree):
         exp = kit.expect_masks(tree["drive"], [MASK])
         status, out, err, _ = kit.run_measured([KV_ZAPR, "-P", MASK],
                                                dos_env({"A": os.fsdecode(ro)}), timeout=60)
-        assert status == 0, err
+        assert status == kit.status_told(out), err
         # The mount shows the same tree, so the prompts name the same files.
         check_nothing_done(tree, before, out, exp)
     finally:
@@ -110,7 +110,7 @@ def test_immutable_directory(tree):
         stuck = {p for p in exp.gone if os.path.dirname(p) == sub}
         status, out, err, _ = run_zapr(tree, "-P", MASK)
         after = kit.manifest(tree["drive"], tree["canary"])
-        assert status == 0, err
+        assert status == kit.status_told(out), err
         assert kit.manifest_changes(before, after, exp.gone - stuck) == []
         assert len(kit.lines_after(out, kit.UNABLE)) == len(stuck) > 0
         assert kit.totals(out) == (exp.deleted - len(stuck), exp.bypassed + len(stuck),
@@ -133,7 +133,7 @@ def test_unreadable_directory(tree):
     finally:
         os.chmod(sub, 0o755)
     after = kit.manifest(tree["drive"], tree["canary"])
-    assert status == 0, err
+    assert status == kit.status_told(out), err
     assert kit.manifest_changes(before, after, exp.gone - stuck) == []
     assert kit.totals(out) == (exp.deleted - len(stuck), exp.bypassed - unlisted, exp.subdirs)
 
@@ -221,7 +221,8 @@ def test_standard_output_back_after_every_deletion_on_a_terminal(tree, tmp_path,
     quitter = script(str(tmp_path), "quitter", "exit 0")
     exp = kit.expect_masks(tree["drive"], [MASK])
     s = pty_session([KV_ZAPR, MASK], drives=tree["drives"], COMSPEC=quitter)
-    assert kit.answer_every_prompt(s, b"Y", timeout=60) == 0
+    # The interpreter deletes nothing: every file is told of, and the run ends failed.
+    assert kit.answer_every_prompt(s, b"Y", timeout=60) == 1
     assert kit.prompts_in(s.raw) == exp.prompts
     assert kit.lines_after(s.raw, kit.UNABLE) == exp.prompts
 

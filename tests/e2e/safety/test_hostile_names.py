@@ -53,7 +53,7 @@ def test_unprompted_run_removes_exactly_the_matches(hostile, masks):
     result = kit.zapr("-P", *masks, drives=hostile["drives"], timeout=240)
     after = kit.manifest(drive, hostile["canary"])
 
-    assert result.returncode == 0, result.stderr
+    assert result.returncode == kit.status_told(result.stdout), result.stderr
     assert kit.manifest_changes(before, after, exp.gone) == []
     assert kit.removed(before, after) == exp.gone
     assert kit.lines_after(result.stdout, kit.UNABLE) == exp.unable
@@ -73,7 +73,8 @@ def test_every_prompt_answered(hostile, pty_session, answer):
     before = kit.manifest(drive, hostile["canary"])
     exp = kit.expect_masks(drive, ["A:\\*"], answer=answer)
     s = pty_session([KV_ZAPR, "A:\\*"], drives=hostile["drives"])
-    assert kit.answer_every_prompt(s, answer, timeout=240) == 0
+    status = kit.answer_every_prompt(s, answer, timeout=240)
+    assert status == kit.status_told(s.raw)
     after = kit.manifest(drive, hostile["canary"])
 
     shown = kit.prompts_in(s.raw)
@@ -99,7 +100,7 @@ def test_host_files_named_like_the_null_device(tmp_path):
     result = kit.zapr("-P", "A:\\*", drives={"A": os.fsdecode(drive)})
     after = kit.manifest(drive)
 
-    assert result.returncode == 0, result.stderr
+    assert result.returncode == kit.status_told(result.stdout), result.stderr
     gone = kit.removed(before, after)
     refused = set(kit.lines_after(result.stdout, kit.UNABLE))
     for name in names[:-1]:

@@ -54,7 +54,7 @@ def test_mask_never_leaves_its_drive(world, mask):
     result = kit.zapr("-P", mask, drives=world["drives"], timeout=60)
     after = kit.manifest(world["drive"])
 
-    assert result.returncode == 0, result.stderr
+    assert result.returncode == kit.status_told(result.stdout), result.stderr
     assert kit.manifest(*world["outside"]) == outside_before
     gone = kit.removed(before, after)
     assert all(p.endswith(b".BAK") for p in gone), gone
@@ -77,7 +77,7 @@ def test_mask_too_long_for_dos_is_refused_whole(world, mask):
     result = kit.zapr("-P", mask, drives=world["drives"], timeout=60)
     after = kit.manifest(world["drive"], *world["outside"])
 
-    assert result.returncode == 0, result.stderr
+    assert result.returncode == kit.status_told(result.stdout), result.stderr
     assert kit.manifest_changes(before, after) == []
     assert kit.lines_after(result.stdout, kit.TOO_LONG) == [mask.encode()]
     assert kit.totals(result.stdout) == (0, 0, 0)

@@ -105,7 +105,7 @@ def test_directory_swapped_for_a_link_to_the_canary(tmp_path):
                 swapped_in += len({os.fsdecode(v) for v in victims} - set(os.listdir(fd)))
                 fill(fd, victims)
             result = kit.zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=30)
-            assert result.returncode == 0, result
+            assert result.returncode == kit.status_told(result.stdout), result
             assert result.stdout.endswith(CLOSING)
             runs += 1
             assert kit.manifest(canary) == canary_before
@@ -155,7 +155,7 @@ def test_tree_churning_during_a_thousand_runs(tmp_path):
     try:
         for _ in range(1000):
             result = kit.zapr("-P", "A:\\R\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=20)
-            assert result.returncode == 0, result
+            assert result.returncode == kit.status_told(result.stdout), result
             assert kit.totals(result.stdout) is not None
             ends.add(result.stdout.endswith(CLOSING))
     finally:
@@ -215,7 +215,7 @@ def test_file_swapped_for_a_link_or_a_directory(tmp_path):
                 taken += restore()
             result = kit.zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)},
                               timeout=30)
-            assert result.returncode == 0, result
+            assert result.returncode == kit.status_told(result.stdout), result
             runs += 1
     finally:
         swapper.stop()
