@@ -9,11 +9,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/run_state.h"
 #include "app/stdout_capture.h"
+#include "platform/resolve.h"
 #include "search_drive.h"
 
 namespace {
@@ -115,6 +117,26 @@ TEST_F(Walker, AFileLeftInPlaceIsToldAndCountedAsPassed) {
                                            "\nUnable to delete " + dos_dir + "S\\KEEP2.TXT");
     EXPECT_EQ(totals(), (Totals{1, 2, 1}));
     EXPECT_TRUE(host_exists(host_dir + "/KEEP.TXT"));
+}
+
+// The walk keeps the directory it listed open, so a rename alone does not hide the file
+// from it; once that directory is let go too, the file cannot be looked for at all, and
+// a file not seen gone is told and passed over like one left in place.
+void interpreter_moves_the_directory(const char *command_line) {
+    const std::string file = host_path_of(path_of_command(command_line));
+    const std::string dir = file.substr(0, file.rfind('/'));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir + ".OLD", ignored);
+    ASSERT_EQ(std::rename(dir.c_str(), (dir + ".OLD").c_str()), 0) << dir;
+    resolve_forget();
+}
+
+TEST_F(Walker, AFileThatCannotBeLookedForIsToldAndCountedAsPassed) {
+    test_platform_on_child(interpreter_moves_the_directory);
+    make_files({"S/F.TXT"});
+    EXPECT_EQ(walk(dos_dir + "*.TXT"), "\nUnable to delete " + dos_dir + "S\\F.TXT");
+    EXPECT_EQ(totals(), (Totals{0, 1, 1}));
+    EXPECT_TRUE(host_exists(host_dir + "/S.OLD/F.TXT"));
 }
 
 TEST_F(Walker, AnInterpreterThatCannotStartDeletesNothing) {
