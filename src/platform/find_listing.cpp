@@ -199,7 +199,8 @@ void sort_and_mark(Listing *listing, std::size_t first) {
     }
 }
 
-// Remembers the way to every subdirectory that a later find may name.
+// Remembers the way to every subdirectory that a later find may name. One bearing the null
+// device's name is left out: that name reaches the device, never the directory.
 void remember_subdirectories(const ReachedDir *dir, const char *dos_dir, Listing *listing,
                              std::size_t first) {
     const std::size_t dir_length = std::strlen(dos_dir);
@@ -208,7 +209,8 @@ void remember_subdirectories(const ReachedDir *dir, const char *dos_dir, Listing
     char host[host_path_room];
     for (std::size_t i = first; i < listing->count; ++i) {
         const ListedEntry &entry = listing->entries[i];
-        if ((entry.attribute & attr_directory) == 0 || entry.flags != listed_unique) {
+        if ((entry.attribute & attr_directory) == 0 || entry.flags != listed_unique ||
+            resolve_is_null_device(entry.dos_name) != 0) {
             continue;
         }
         const std::size_t name_length = std::strlen(entry.dos_name);

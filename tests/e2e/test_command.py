@@ -130,6 +130,38 @@ def test_refusals_leave_everything_in_place(refusals, case):
     assert names_in(refusals) == before
 
 
+def host_tree(root):
+    """Every host path below root, directories included."""
+    found = []
+    for top, dirs, files in os.walk(root):
+        found += [os.path.relpath(os.path.join(top, n), root) for n in dirs + files]
+    return sorted(found)
+
+
+# NUL with any extension, in any directory, is the null device: the DOS path never reaches
+# a host file, nor a host directory below it, whatever names those host entries bear.
+NUL_DEVICE_CASES = {
+    "root_with_extension": ("DEL A:\\NUL.TXT", b"Access denied\n"),
+    "subdirectory_other_extension": ("DEL a:\\sub\\nul.x", b"Access denied\n"),
+    "empty_extension": ("DEL A:\\NUL.", b"Access denied\n"),
+    "directory_with_extension": ("DEL A:\\NUL.D\\IN.TXT", b"Path not found\n"),
+}
+
+
+@pytest.mark.parametrize("case", NUL_DEVICE_CASES)
+def test_nul_with_any_extension_is_the_device(tree, case):
+    (tree / "nul.txt").write_text("x")
+    (tree / "sub").mkdir()
+    (tree / "sub" / "NUL.X").write_text("x")
+    (tree / "nul.d").mkdir()
+    (tree / "nul.d" / "in.txt").write_text("x")
+    before = host_tree(tree)
+    text, message = NUL_DEVICE_CASES[case]
+    result = command("/C", text, drives=drives_of(tree))
+    assert (result.returncode, result.stdout) == (1, message)
+    assert host_tree(tree) == before
+
+
 def test_redirection_is_refused_and_runs_nothing(tree):
     (tree / "w.txt").write_text("x")
     result = command("/C", "DEL A:\\W.TXT > A:\\OUT.TXT", drives=drives_of(tree), cwd=tree)

@@ -240,3 +240,14 @@ def test_the_prompt_after_a_deletion_is_on_the_screen(pty_session, drive):
     text = screen_text(s.raw)
     assert re.search(report_pattern(b"2", b"0", b"0") + re.escape(CLOSING) + rb"\Z", text)
     assert text.startswith(BANNER)
+
+
+def test_a_directory_named_like_the_null_device_is_not_entered_by_that_name(drive):
+    """Whatever DOS name the host directory bears, NUL.D is the device and never leads into
+    it."""
+    make_tree(drive, ["nul.d/IN.TXT", "F.TXT"])
+    result = walk(drive, "A:\\*.TXT", keys=b"nn")
+    assert result.returncode == 0
+    shown = prompts(result.stdout)
+    assert "A:\\F.TXT" in shown
+    assert [p for p in shown if p.startswith("A:\\NUL.D\\")] == []

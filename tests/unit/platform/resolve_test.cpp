@@ -8,6 +8,7 @@
 #include "drive_fixture.h"
 #include "platform/dos.h"
 #include "platform/dos_delete.h"
+#include "platform/dos_paths.h"
 #include "platform/resolve.h"
 
 namespace {
@@ -45,6 +46,44 @@ TEST(Resolve, EntryExists) {
     EXPECT_EQ(dos_entry_exists("A:\\NODIR\\HERE.TXT"), -1);
     EXPECT_EQ(dos_entry_exists("B:\\HERE.TXT"), -1);
     EXPECT_EQ(dos_entry_exists("A:\\EX\\NUL"), 1);
+}
+
+// NUL is the null device whatever its extension and wherever it stands, and no host entry
+// is ever reached through it: not a file whose name it would be, not a directory below.
+TEST(Resolve, NulWithAnyExtensionInAnyDirectoryIsTheDevice) {
+    const std::string root = test_drives().a_root;
+    const std::string d = fresh_dir("dev");
+    make_file(root + "/nul.txt");
+    make_dir(d + "/sub");
+    make_file(d + "/sub/NUL.X");
+    make_dir(d + "/nul.d");
+    make_file(d + "/nul.d/in.txt");
+    for (const char *path : {"A:\\NUL.TXT", "A:\\DEV\\SUB\\NUL.X", "a:\\dev\\sub\\nul.x",
+                             "A:\\DEV\\NUL.D", "A:\\DEV\\NUL.", "A:\\DEV\\NUL"}) {
+        char full[dos_max_path];
+        ASSERT_EQ(dos_full_path_text(path, full, sizeof full), 0) << path;
+        ReachedEntry entry;
+        ASSERT_EQ(resolve_entry(full, &entry), 0) << path;
+        EXPECT_EQ(entry.kind, entry_device) << path;
+        EXPECT_EQ(dos_entry_exists(path), 1) << path;
+        EXPECT_EQ(dos_delete_file(path), dos_access_denied) << path;
+    }
+    // Not even once a listing has seen the directory under the device's name.
+    FindRecord record;
+    ASSERT_EQ(dos_find_first("A:\\DEV\\*.*", attr_directory, &record), 0);
+    while (dos_find_next(&record) == 0) {
+    }
+    EXPECT_EQ(dos_find_first("A:\\DEV\\NUL.D\\*.*", 0, &record), -1);
+    EXPECT_EQ(dos_errno, dos_path_not_found);
+    EXPECT_EQ(dos_delete_file("A:\\DEV\\NUL.D\\IN.TXT"), dos_path_not_found);
+    EXPECT_TRUE(host_exists(root + "/nul.txt"));
+    EXPECT_TRUE(host_exists(d + "/sub/NUL.X"));
+    EXPECT_TRUE(host_exists(d + "/nul.d/in.txt"));
+    // A longer stem is no device.
+    make_file(d + "/null.txt");
+    ReachedEntry entry;
+    ASSERT_EQ(resolve_entry("A:\\DEV\\NULL.TXT", &entry), 0);
+    EXPECT_EQ(entry.kind, entry_file);
 }
 
 TEST(Delete, RefusalsLeaveEverythingInPlace) {
