@@ -68,8 +68,12 @@ void search_masks(int word_count, const char *const *words) {
 
 int main(int word_count, char **words) {
     dos_set_interrupt_handler(handle_ctrl_break);
-    dos_atexit(sign_off_at_exit);
     check_program_file();
+    // A drive map the setting does not give is no run at all: nothing but the one line.
+    if (dos_start_drives(drives_fixed_here, "KV-ZAPR") != 0) {
+        dos_exit(1);
+    }
+    dos_atexit(sign_off_at_exit);
     start_run_state();
     if (word_count < 2) {
         show_usage_pages();

@@ -46,6 +46,9 @@ int finish(const char *message) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (dos_start_drives(drives_from_starter, "KV-COMMAND") != 0) {
+        return 1; // the one line on standard error says why; nothing was deleted
+    }
     if (argc < 3 || !is_run_switch(argv[1])) {
         return finish(argc < 2 ? message_no_parameter : message_bad_command);
     }

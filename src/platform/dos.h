@@ -82,15 +82,29 @@ enum SplitFlags : int {
 };
 int dos_split_path(const char *path, char *drive, char *dir, char *name, char *ext);
 
+// The drives of the DOSDRIVES setting, read and checked once at the start, before any
+// other service: 0, or -1 after one line on standard error, "PREFIX: DOSDRIVES: " and what
+// is wrong, when the setting breaks a rule or names a root that is not an existing
+// directory; every drive is then invalid. The program fixes the roots' identities and
+// hands them to the interpreters it starts; an interpreter started so takes a root only
+// while it is that directory, and a drive invalid for the program is invalid for it.
+enum DriveStart : int {
+    drives_fixed_here = 0,   // the program
+    drives_from_starter = 1, // an interpreter: the identities handed on, where there are any
+};
+int dos_start_drives(int start, const char *prefix);
+
 // Current drive, 0 for A. Current directory of a drive (1 for A, 0 for the current one)
 // without drive and leading '\', empty at the root: 0 on success; -1 with dos_errno
-// dos_invalid_drive or dos_path_too_long, the buffer left untouched.
+// dos_invalid_drive, dos_path_too_long, or dos_path_not_found when the host current
+// directory is unknown or lies in no drive and the drive is the current one (C:), whose
+// current directory then cannot be reported; the buffer is left untouched.
 int dos_current_drive();
 int dos_current_directory(int drive, char *buffer);
 
 // Full path of a DOS path: drive, '\' from the root, "." and ".." resolved, upper-cased.
-// Null when the drive is invalid, ".." passes the root, or the result with its terminator
-// exceeds size bytes.
+// Null when the drive is invalid, the path needs a current directory that cannot be
+// reported, ".." passes the root, or the result with its terminator exceeds size bytes.
 char *dos_full_path(char *buffer, const char *path, std::size_t size);
 
 // Whether a DOS path names an entry now: 1 when one or more entries bear its name (an

@@ -1,25 +1,29 @@
 // DOS drives on the host: C: is the host root unless DOSDRIVES maps the letters itself.
-// Everything is learned at first use, so a caller pays only for what it asks.
+// The setting is read and the roots checked once (dos_start_drives, else at first use);
+// the current directories are learned at first use, so a caller pays only for what it asks.
 #pragma once
 
 #include <cstddef>
 
 constexpr int drive_count = 26;
 
-// The drive's root directory (0 for A), opened O_PATH at first use and kept; -1 with
-// dos_errno dos_invalid_drive when the letter is not mapped or the root is gone.
+// The drive's root directory (0 for A), opened O_PATH and kept; -1 with dos_errno
+// dos_invalid_drive when the letter is not mapped or the drive is invalid. Each call checks
+// that the root's name still leads to the directory whose identity was fixed at the start;
+// when it does not, the drive is invalid from then on.
 int drive_root_fd(int drive);
 
-// Whether the letter (0 for A) is mapped: 1 or 0.
+// Whether the letter (0 for A) is mapped and its drive valid: 1 or 0.
 int drive_mapped(int drive);
 
 // The current drive (0 for A): the drive whose root is the longest prefix of the host's
 // current directory, else C:.
 int drive_current();
 
-// The host current directory relative to the drive's root ("" at the root or outside it),
-// or null when the drive is not mapped (dos_errno dos_invalid_drive) or the host current
-// directory cannot be had (dos_path_not_found). Kept for the run.
+// The host current directory relative to the drive's root ("" at the root, or when the
+// drive does not hold it), or null when the drive is invalid (dos_errno
+// dos_invalid_drive), or the host current directory is unknown or lies in no drive and
+// this is the current drive (dos_path_not_found). Kept for the run.
 const char *drive_current_host_dir(int drive);
 
 // The drive of a path's "X:" prefix (0 for A; drive_count for a character that is no

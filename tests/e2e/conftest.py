@@ -19,7 +19,8 @@ KV_COMMAND = os.path.abspath(os.path.join(BIN_DIR, "kv-command"))
 
 def dos_env(drives, **extra):
     """The environment of a run with the given {letter: host directory} drives."""
-    env = {k: v for k, v in os.environ.items() if k not in ("DOSDRIVES", "COMSPEC")}
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DOSDRIVES", "DOSDRIVES_IDS", "COMSPEC")}
     if drives:
         env["DOSDRIVES"] = ";".join(f"{k}={os.path.abspath(v)}" for k, v in drives.items())
     env.update(extra)

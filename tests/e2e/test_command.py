@@ -194,19 +194,15 @@ def test_directory_swapped_for_a_link_deletes_nothing_outside(tree, tmp_path):
     assert (tree / "old" / "victim.txt").exists()
 
 
-def test_malformed_dosdrives_is_reported_and_ignored_whole(tree, tmp_path):
+def test_malformed_dosdrives_is_refused_whole(tree, tmp_path):
     (tree / "w.txt").write_text("x")
     setting = f"A={tree};B=relative/path"
-    result = run([KV_COMMAND, "/C", "DEL A:\\W.TXT"], DOSDRIVES=setting)
-    assert result.returncode == 1
-    assert result.stdout == b"Invalid drive specification\n"
-    assert result.stderr.startswith(b"KV-ZAPR: DOSDRIVES ignored: ")
-    assert result.stderr.count(b"\n") == 1
-    assert names_in(tree) == ["w.txt"]
-    # With the setting ignored C: is the host root, so a relative path still works there.
-    result = run([KV_COMMAND, "/C", "DEL W.TXT"], cwd=tree, DOSDRIVES=setting)
-    assert result.returncode == 0
-    assert names_in(tree) == []
+    for text in ("DEL A:\\W.TXT", "DEL W.TXT"):
+        result = run([KV_COMMAND, "/C", text], cwd=tree, DOSDRIVES=setting)
+        assert (result.returncode, result.stdout) == (1, b"")
+        assert result.stderr == b'KV-COMMAND: DOSDRIVES: the root of B: is not absolute: ' \
+            b'"relative/path"\n'
+        assert names_in(tree) == ["w.txt"]
 
 
 def test_path_too_long_for_dos_deletes_nothing(tree):
