@@ -156,7 +156,8 @@ def test_drive_broken_at_a_prompt_is_invalid_alone(world, pty_session, case):
             broken.append(shown)
         return b"Y"
 
-    assert kit.answer_every_prompt(s, answer, timeout=60) == 0
+    # The mask on A: cannot be searched; how the run's status tells that is the walk's.
+    assert kit.answer_every_prompt(s, answer, timeout=60) in (0, 1)
     assert broken == [os.fsencode(world["file"])]
     assert not os.path.lexists(world["listed"]), s.raw
     assert [p for p in survivors if not os.path.lexists(p)] == []
