@@ -1,14 +1,13 @@
 """The program driver end to end: option words, the banner, the masks handed on in order,
-the full-path check, Ctrl-C during a run, and the refusal of an altered executable."""
+the full-path check and Ctrl-C during a run."""
 
 import os
 import re
-import shutil
 
 import pytest
 
 from conftest import KV_ZAPR
-from zapr_texts import (BAD_OPTION, BANNER, BEL, CLOSING, CTRL_BREAK, USAGE, make_tree,
+from zapr_texts import (BAD_OPTION, BANNER, BEL, CLOSING, CTRL_BREAK, make_tree,
                         report_pattern, screen_text, walker_linked, zapr_detached)
 
 needs_walker = pytest.mark.skipif(not walker_linked(), reason="search_and_delete not linked yet")
@@ -205,46 +204,3 @@ def test_ctrl_c_at_a_prompt_ends_the_run(pty_session, drive_a, tones):
     assert b"Elapsed Time" not in text
     assert s.raw.count(BEL) == (3 if tones else 0)
     assert os.listdir(drive_a["A"]) == ["X.TMP"]
-
-
-ALTERED = b"KV-ZAPR: program file has been altered.\n"
-
-
-SEAL_SIZE = 48  # mark, covered length and SHA-256 digest
-
-
-def patch_title(data):
-    """Changes one letter of a text that the program prints, as a patcher would."""
-    at = data.index(b"Finds files by mask")
-    return data[:at] + b"W" + data[at + 1:]
-
-
-ALTERATIONS = {
-    "text_patched": patch_title,
-    "digest_changed": lambda data: data[:-1] + bytes([data[-1] ^ 0x01]),
-    "seal_removed": lambda data: data[:-SEAL_SIZE],
-    "byte_appended": lambda data: data + b"\0",
-}
-
-
-@pytest.mark.parametrize("alter", ALTERATIONS.values(), ids=ALTERATIONS.keys())
-def test_altered_executable_is_refused(tmp_path, alter):
-    with open(KV_ZAPR, "rb") as f:
-        data = f.read()
-    copy = tmp_path / "kv-zapr"
-    copy.write_bytes(alter(data))
-    copy.chmod(0o755)
-    for words in ([], ["-T"]):
-        result = zapr_detached(words, cwd=tmp_path, exe=str(copy))
-        assert result.returncode == 3
-        assert result.stdout == ALTERED
-        assert result.stderr == b"Abnormal program termination\r\n"
-
-
-def test_sealed_copy_runs(tmp_path):
-    copy = tmp_path / "kv-zapr"
-    shutil.copy2(KV_ZAPR, copy)
-    result = zapr_detached([], cwd=tmp_path, exe=str(copy))
-    assert result.returncode == 0
-    assert result.stdout == USAGE + CLOSING
-    assert result.stderr == b""

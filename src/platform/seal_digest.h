@@ -1,0 +1,33 @@
+// The seal of the kv-zapr executable: a SHA-256 digest kept in an allocated section of its
+// own (.kv_seal), over the contents of every loaded segment as they are in the file. The
+// digest's own bytes, and the ELF header's fields that describe the section headers, count
+// as zeros: strip and debug links rewrite only what is never loaded, and those fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t seal_digest_size = 32;
+constexpr char seal_section_name[] = ".kv_seal";
+
+// The digest of the ELF file open on `handle`, with the seal_digest_size bytes at file
+// offset `seal_offset` counted as zeros; 0, or -1 when the file is no ELF file this host
+// runs or cannot be read.
+int seal_digest_of_file(int handle, std::uint64_t seal_offset,
+                        unsigned char digest[seal_digest_size]);
+
+// The file offset of the loaded bytes at link address `address`, `size` of them, in the
+// ELF file open on `handle`; 0, or -1 when no loaded segment holds them.
+int seal_file_offset_of_address(int handle, std::uint64_t address, std::uint64_t size,
+                                std::uint64_t *offset);
+
+// The link address of the file's first byte (its ELF header) as loaded; 0 or -1.
+int seal_image_address(int handle, std::uint64_t *address);
+
+// The link address and the file offset of the .kv_seal section, found through the
+// section headers (which only the sealing tool reads); 0 or -1.
+int seal_find_section(int handle, std::uint64_t *address, std::uint64_t *offset);
+
+// Writes the seal into the executable at `path`; 0 or -1. Sealing a sealed file again
+// writes the same digest.
+int seal_program_file(const char *path);

@@ -1,0 +1,111 @@
+"""The seal of kv-zapr: it holds through what packaging does to an executable (strip,
+debug links, bytes past the loaded image) and breaks at any change to code, read-only data
+or the digest itself."""
+
+import subprocess
+
+import pytest
+
+from conftest import KV_ZAPR
+from elf_sections import elf_sections
+from zapr_texts import CLOSING, USAGE, zapr_detached
+
+ALTERED = b"KV-ZAPR: program file has been altered.\n"
+
+
+def flip_byte_of(section, at_fraction=0.5):
+    """Changes one byte inside the named section, as a patcher would."""
+    def alter(data):
+        offset, size = elf_sections(data)[section]
+        at = offset + int(size * at_fraction)
+        return data[:at] + bytes([data[at] ^ 0x01]) + data[at + 1:]
+    return alter
+
+
+def patch_title(data):
+    """Changes one letter of a text that the program prints."""
+    at = data.index(b"Finds files by mask")
+    return data[:at] + b"W" + data[at + 1:]
+
+
+def unsealed(data):
+    """The file as linked, before the build wrote its digest."""
+    offset, size = elf_sections(data)[".kv_seal"]
+    return data[:offset] + bytes(size) + data[offset + size:]
+
+
+ALTERATIONS = {
+    "code_byte": flip_byte_of(".text"),
+    "read_only_data_byte": flip_byte_of(".rodata"),
+    "text_patched": patch_title,
+    "digest_byte": flip_byte_of(".kv_seal", 0),
+    "digest_last_byte": flip_byte_of(".kv_seal", 31 / 32),
+    "unsealed": unsealed,
+}
+
+
+def copy_of(tmp_path, data):
+    copy = tmp_path / "kv-zapr"
+    copy.write_bytes(data)
+    copy.chmod(0o755)
+    return copy
+
+
+@pytest.mark.parametrize("alter", ALTERATIONS.values(), ids=ALTERATIONS.keys())
+def test_altered_executable_is_refused(tmp_path, alter):
+    with open(KV_ZAPR, "rb") as f:
+        data = f.read()
+    altered = alter(data)
+    assert altered != data and len(altered) == len(data)
+    copy = copy_of(tmp_path, altered)
+    for words in ([], ["-T"]):
+        result = zapr_detached(words, cwd=tmp_path, exe=str(copy))
+        assert result.returncode == 3
+        assert result.stdout == ALTERED
+        assert result.stderr == b"Abnormal program termination\r\n"
+
+
+def debug_split(copy):
+    """The debug data moved to a file of its own, linked back by a .gnu_debuglink."""
+    debug = f"{copy}.debug"
+    subprocess.run(["objcopy", "--only-keep-debug", copy, debug], check=True)
+    subprocess.run(["strip", "--strip-debug", copy], check=True)
+    subprocess.run(["objcopy", f"--add-gnu-debuglink={debug}", copy], check=True)
+
+
+def appended_byte(copy):
+    with open(copy, "ab") as f:
+        f.write(b"\0")
+
+
+PACKAGING_STEPS = {
+    "strip": lambda copy: subprocess.run(["strip", copy], check=True),
+    "strip_unneeded": lambda copy: subprocess.run(["strip", "--strip-unneeded", copy],
+                                                  check=True),
+    "debuglink": lambda copy: subprocess.run(
+        ["objcopy", f"--add-gnu-debuglink={KV_ZAPR}", copy], check=True),
+    "only_keep_debug_and_debuglink": debug_split,
+    "byte_appended": appended_byte,
+}
+
+
+@pytest.mark.parametrize("step", PACKAGING_STEPS.values(), ids=PACKAGING_STEPS.keys())
+def test_seal_holds_through_packaging(tmp_path, step):
+    with open(KV_ZAPR, "rb") as f:
+        data = f.read()
+    copy = copy_of(tmp_path, data)
+    step(str(copy))
+    assert copy.read_bytes() != data
+    result = zapr_detached([], cwd=tmp_path, exe=str(copy))
+    assert result.returncode == 0
+    assert result.stdout == USAGE + CLOSING
+    assert result.stderr == b""
+
+
+def test_sealing_again_changes_nothing(tmp_path):
+    with open(KV_ZAPR, "rb") as f:
+        data = f.read()
+    copy = copy_of(tmp_path, unsealed(data))
+    seal = subprocess.run([f"{KV_ZAPR[:-len('kv-zapr')]}kv-seal", str(copy)])
+    assert seal.returncode == 0
+    assert copy.read_bytes() == data
