@@ -1,10 +1,7 @@
 // Reading the one command kv-command runs. Pure: no I/O, so it can be tested and fuzzed.
 #pragma once
 
-#include <cstddef>
-
-// Room for the path parameter; a longer one is reported, never cut.
-constexpr std::size_t command_path_room = 128;
+#include "command/command_words.h"
 
 enum CommandVerdict : int {
     command_delete = 0,        // DEL or ERASE with one path
