@@ -6,6 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_paths.h"
+#include "platform/find_host.h"
 #include "platform/find_listing.h"
 #include "platform/find_match.h"
 #include "platform/resolve.h"
@@ -158,4 +159,18 @@ int dos_find_next(FindRecord *record) {
         return -1;
     }
     return report_from(find, get_u32(record->reserved + 8), record);
+}
+
+int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
+    const OpenFind *find = find_of(record);
+    const std::size_t next = find == nullptr ? 0 : get_u32(record->reserved + 8);
+    if (next == 0 || next > find->listing.count) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    const ListedEntry &entry = find->listing.entries[next - 1];
+    out->bytes = listed_host_name(&find->listing, &entry);
+    out->length = entry.host_length;
+    out->shared = (entry.flags & listed_unique) == 0 ? 1 : 0;
+    return 0;
 }
