@@ -1,9 +1,12 @@
 // kv-command: the small DOS command interpreter the program runs once per deleted file.
-// It does the one command it is given and nothing else, so it starts fast.
+// It does the one command it is given and nothing else, so it starts fast: DEL (or ERASE)
+// for the program, DIR for its user.
 #include <cstdlib>
 #include <cstring>
 
 #include "command/command_line.h"
+#include "command/dir_command.h"
+#include "command/dir_request.h"
 #include "command/messages.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -55,6 +58,13 @@ int main(int argc, char **argv) {
     char *text = join_words(argc - 2, argv + 2);
     if (text == nullptr) {
         return finish(dos_error_text(dos_no_memory));
+    }
+    const char *dir_parameters = nullptr;
+    if (is_dir_command(text, &dir_parameters)) {
+        const int status = run_dir_command(dir_parameters);
+        std::free(text);
+        con_flush();
+        return status;
     }
     ParsedCommand parsed;
     const int verdict = parse_command_line(text, &parsed);

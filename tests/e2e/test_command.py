@@ -115,7 +115,7 @@ REFUSAL_CASES = {
     "missing_directory": ("DEL A:\\NONE\\W.TXT", b"Path not found\n"),
     "above_the_root": ("DEL A:\\..\\W.TXT", b"Path not found\n"),
     "unmapped_drive": ("DEL Q:\\W.TXT", b"Invalid drive specification\n"),
-    "unknown_command": ("DIR A:\\", b"Bad command or file name\n"),
+    "unknown_command": ("TYPE A:\\W.TXT", b"Bad command or file name\n"),
     "no_path": ("DEL", b"Required parameter missing\n"),
     "two_paths": ("DEL A:\\W.TXT A:\\RO.TXT", b"Too many parameters\n"),
 }
