@@ -70,8 +70,9 @@ int dos_find_next(FindRecord *record);
 // Split a path into drive ("C:"), directory (with its trailing separator), name and
 // extension (with its dot); absent parts are empty, leading blanks are skipped and at most
 // 80 characters are read. A name over 8 or an extension over 4 is cut, as DOS does. The
-// result says which parts were present, and split_path_cut when the text was over 80
-// characters or the directory over 65, where the parts would name another path.
+// result says which parts were present, split_path_cut when the text was over 80
+// characters or the directory over 65, and split_name_cut when the name or the extension
+// was cut: in both cases the parts would name another path.
 enum SplitFlags : int {
     split_extension = 1,
     split_filename = 2,
@@ -79,6 +80,7 @@ enum SplitFlags : int {
     split_drive = 8,
     split_wildcards = 16,
     split_path_cut = 32,
+    split_name_cut = 64,
 };
 int dos_split_path(const char *path, char *drive, char *dir, char *name, char *ext);
 

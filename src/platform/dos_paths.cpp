@@ -141,6 +141,9 @@ int dos_split_path(const char *path, char *drive, char *dir, char *name, char *e
     if (has_wildcards(path + name_start, length - name_start)) {
         flags |= split_wildcards;
     }
+    if (name_length > name_limit || ext_length > ext_limit) {
+        flags |= split_name_cut;
+    }
     put_part(name, path + name_start, name_length, name_limit);
     put_part(ext, path + ext_start, ext_length, ext_limit);
     return flags;

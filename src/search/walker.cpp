@@ -120,6 +120,9 @@ void report_not_searched(LevelOutcome outcome, const char *mask) {
     case level_path_too_long:
         con_printf("\nPath too long, not searched: %s", mask);
         break;
+    case level_name_too_long:
+        con_printf("\nName too long, not searched: %s", mask);
+        break;
     case level_no_current_dir:
         con_printf("\nCurrent directory not available, not searched: %s", mask);
         break;

@@ -113,6 +113,10 @@ LevelOutcome prepare_level(const char *mask, char **find_pattern) {
     if ((parts & split_path_cut) != 0) {
         return level_path_too_long;
     }
+    // DOS would cut the name; on this host the cut name is often another file's.
+    if ((parts & split_name_cut) != 0) {
+        return level_name_too_long;
+    }
     if (apply_defaults() == current_dir_too_long) {
         return level_no_current_dir;
     }

@@ -18,6 +18,7 @@ extern MaskPieces mask_pieces;
 enum LevelOutcome {
     level_ready,
     level_path_too_long,  // the mask does not fit DOS's limits and would be cut
+    level_name_too_long,  // its name or extension would be cut into another file's name
     level_no_current_dir, // the drive's current directory cannot be reported
     level_no_memory,      // no heap memory for the find pattern
 };

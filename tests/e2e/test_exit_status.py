@@ -25,7 +25,7 @@ def too_deep(root):
 # answered, the status wanted, and a text the output must hold.
 ENDS = {
     "clean": (lambda root: "A:\\*.TXT", ["-P"], b"", 0, b"Elapsed Time"),
-    "nothing_found": (lambda root: "A:\\*.NONE", [], b"", 0, b"Elapsed Time"),
+    "nothing_found": (lambda root: "A:\\*.NON", [], b"", 0, b"Elapsed Time"),
     "usage_pages": (None, [], b"\n" * 5, 0, CLOSING),
     "unable_to_delete": (lambda root: (read_only(root, "G.TXT"), "A:\\*.TXT")[1], ["-P"], b"",
                          1, b"\nUnable to delete A:\\G.TXT"),

@@ -146,13 +146,13 @@ def deep_dirs(drive, count):
     return "A:\\" + "DDDDDDDD\\" * count
 
 
-def test_a_name_part_over_eight_is_cut(drive):
-    shown = deep_dirs(drive, 8)
+def test_a_name_part_over_eight_is_not_searched(drive):
     make_tree(drive, ["A1.TXT", "B2", "C3X.Y"])
     result = walk(drive, "A:\\[A-C][0-9]*.*", keys=b"yyy")
     assert prompts(result.stdout) == []
-    assert b"\nPath too long, not searched: " + shown.encode() + b"[A-C][0-.*" in result.stdout
-    assert totals(result.stdout) == (0, 3, 8)
+    assert whole_run(re.escape(b"\nName too long, not searched: A:\\[A-C][0-9]*.*")).match(
+        result.stdout), result.stdout
+    assert totals(result.stdout) == (0, 0, 0)
 
 
 def test_the_extension_begins_at_the_last_dot(drive):

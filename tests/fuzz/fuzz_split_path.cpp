@@ -53,9 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(!is_separator(ext[i]) && (i == 0 || ext[i] != '.'));
     }
 
+    // A cut leaves the part it cut at its limit.
+    require((flags & split_name_cut) == 0 || name_len == 8 || ext_len == 4);
+
     // When nothing was cut, the parts are the text (leading blanks aside), in order.
     const char *text = path.get() + std::strspn(path.get(), " ");
-    if ((flags & split_path_cut) == 0 && name_len < 8 && ext_len < 4) {
+    if ((flags & (split_path_cut | split_name_cut)) == 0) {
         const std::string joined = std::string(drive.get()) + dir.get() + name.get() + ext.get();
         require(joined == text);
     }

@@ -128,7 +128,7 @@ def run_measured(argv, env, timeout, preexec_fn=None, stdin=None, cwd=None):
         return status, out.read(), err.read(), int(text) if text else -1
 
 
-def zapr(*args, drives=None, input=b"", timeout=60, preexec_fn=None, **extra_env):
+def zapr(*args, drives=None, input=b"", timeout=60, preexec_fn=None, cwd=None, **extra_env):
     """kv-zapr without a terminal, in a session of its own so that no echo or cursor
     request can reach a terminal behind the tests' back."""
     import subprocess
@@ -136,7 +136,7 @@ def zapr(*args, drives=None, input=b"", timeout=60, preexec_fn=None, **extra_env
 
     return subprocess.run([KV_ZAPR, *args], input=input, capture_output=True,
                           env=dos_env(drives, **extra_env), timeout=timeout,
-                          preexec_fn=preexec_fn, start_new_session=True)
+                          preexec_fn=preexec_fn, start_new_session=True, cwd=cwd)
 
 
 def in_bash_with_stty(argv, marks):

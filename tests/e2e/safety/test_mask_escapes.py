@@ -81,3 +81,44 @@ def test_mask_too_long_for_dos_is_refused_whole(world, mask):
     assert kit.manifest_changes(before, after) == []
     assert kit.lines_after(result.stdout, kit.TOO_LONG) == [mask.encode()]
     assert kit.totals(result.stdout) == (0, 0, 0)
+
+
+# Mend: DOS cuts a name part over eight and an extension over four; on this host the cut
+# name is often another file's, so such a mask is refused as typed and nothing goes.
+LONG_NAMES = [
+    ("A:\\PROJ\\Makefile~", [b"PROJ/Makefile", b"PROJ/Makefile~"]),
+    ("A:\\LONGNAME1.TXT", [b"LONGNAME.TXT", b"LONGNAME1.TXT"]),
+    ("A:\\*.BAKK", [b"OLD.BAK", b"SUB/OLD.BAK"]),
+    ("a:\\x.bak2", [b"X.BAK"]),
+    ("A:\\[A-C][0-9]*.*", [b"A1.TXT", b"B2"]),
+    ("A:\\SUB\\ABCDEFGHI", [b"SUB/ABCDEFGH"]),
+    ("ABCDEFGHI.*", [b"ABCDEFGH.TXT"]),
+]
+
+
+@pytest.mark.parametrize("mask,files", LONG_NAMES, ids=[m for m, _ in LONG_NAMES])
+def test_name_too_long_for_dos_is_refused_as_typed(world, mask, files):
+    for rel in files:
+        head, _, name = rel.rpartition(b"/")
+        where = os.path.join(world["drive"], head)
+        os.makedirs(where, exist_ok=True)
+        if not os.path.lexists(os.path.join(where, name)):
+            kit.put_file(where, name)
+    before = kit.manifest(world["drive"], *world["outside"])
+    result = kit.zapr("-P", mask, drives=world["drives"], timeout=60, cwd=world["drive"])
+    after = kit.manifest(world["drive"], *world["outside"])
+
+    assert kit.manifest_changes(before, after) == []
+    assert kit.lines_after(result.stdout, b"\nName too long, not searched: ") == [mask.encode()]
+    assert kit.totals(result.stdout) == (0, 0, 0)
+
+
+def test_names_at_the_limits_are_searched(world):
+    for name in (b"ABCDEFGH.TXT", b"ABCDEFGH", b"X.ABC"):
+        kit.put_file(world["drive"], name)
+    result = kit.zapr("-P", "A:\\ABCDEFGH.TXT", "A:\\ABCDEFGH", "A:\\X.ABC",
+                      drives=world["drives"], timeout=60)
+    assert b"not searched" not in result.stdout
+    assert kit.totals(result.stdout)[0] == 3
+    for name in (b"ABCDEFGH.TXT", b"ABCDEFGH", b"X.ABC"):
+        assert not os.path.lexists(os.path.join(world["drive"], name))

@@ -24,12 +24,15 @@ const SplitCase split_cases[] = {
      split_drive | split_directory | split_filename | split_extension | split_wildcards},
     {"[M-O]*.*", "", "", "[M-O]*", ".*", split_filename | split_extension | split_wildcards},
     {"A.B.C", "", "", "A.B", ".C", split_filename | split_extension},
-    {"[A-C][0-9]*.*", "", "", "[A-C][0-", ".*", split_filename | split_extension | split_wildcards},
+    {"[A-C][0-9]*.*", "", "", "[A-C][0-", ".*",
+     split_filename | split_extension | split_wildcards | split_name_cut},
+    {"ABCDEFGH.TXT", "", "", "ABCDEFGH", ".TXT", split_filename | split_extension},
+    {"Makefile~", "", "", "Makefile", "", split_filename | split_name_cut},
     {"   c:dos/x.bak", "c:", "dos/", "x", ".bak",
      split_drive | split_directory | split_filename | split_extension},
     {"A:", "A:", "", "", "", split_drive},
     {"C:\\DOS", "C:", "\\", "DOS", "", split_drive | split_directory | split_filename},
-    {"X.LONGEXT", "", "", "X", ".LON", split_filename | split_extension},
+    {"X.LONGEXT", "", "", "X", ".LON", split_filename | split_extension | split_name_cut},
     {"", "", "", "", "", 0},
 };
 

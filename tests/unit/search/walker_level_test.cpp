@@ -31,9 +31,8 @@ const LevelCase level_cases[] = {
     {"C:\\DOS", "DOS", "C:\\"},
     {"C:\\DOS\\", "", "C:\\DOS\\"},
     {"A:", "", "A:"},
-    {"[A-C][0-9]*.*", "[A-C][0-.*", "A:\\"},
     {"A.B.C", "A.B.C", "A:\\"},
-    {"X.ABCDEF", "X.ABC", "A:\\"},
+    {"ABCDEFGH.ABC", "ABCDEFGH.ABC", "A:\\"},
     {"   C:\\X\\*.*", "*.*", "C:\\X\\"},
 };
 
@@ -64,6 +63,17 @@ TEST_F(SearchTest, ALevelPastDosLimitsIsRefusedWhole) {
     for (const std::string &mask : {long_dir, long_text}) {
         char *find_pattern = nullptr;
         EXPECT_EQ(prepare_level(mask.c_str(), &find_pattern), level_path_too_long) << mask;
+        EXPECT_EQ(find_pattern, nullptr);
+    }
+}
+
+// Mend: a name part over eight or an extension over four would be cut into another
+// file's name on this host, so the level is refused instead.
+TEST_F(SearchTest, ALevelWhoseNameWouldBeCutIsRefused) {
+    for (const char *mask : {"[A-C][0-9]*.*", "A:\\PROJ\\Makefile~", "LONGNAME1.TXT", "X.ABCDE",
+                             "A:\\*.BAKK"}) {
+        char *find_pattern = nullptr;
+        EXPECT_EQ(prepare_level(mask, &find_pattern), level_name_too_long) << mask;
         EXPECT_EQ(find_pattern, nullptr);
     }
 }

@@ -91,11 +91,16 @@ TEST_F(Walker, AnEmptyPatternPassesEveryFileAndSearchesEverySubdirectory) {
     EXPECT_EQ(totals(), (Totals{0, 3, 2}));
 }
 
-TEST_F(Walker, ANameOverEightIsCutIntoAnUnclosedClass) {
-    make_files({"A1.TXT", "B2"});
-    walk(dos_dir + "[A-C][0-9]*.*");
+// Mend: the cut name would often be another file's; the mask is refused as typed.
+TEST_F(Walker, ANameOrExtensionTooLongIsNotSearched) {
+    make_files({"A1.TXT", "B2", "LONGNAME.TXT", "X.BAK", "S/X.BAK"});
+    for (const std::string &mask : {dos_dir + "[A-C][0-9]*.*", dos_dir + "LONGNAME1.TXT",
+                                    dos_dir + "*.BAKK", dos_dir + "x.bak2"}) {
+        EXPECT_EQ(walk(mask), "\nName too long, not searched: " + mask);
+    }
     EXPECT_TRUE(test_platform_commands().empty());
-    EXPECT_EQ(totals(), (Totals{0, 2, 0}));
+    EXPECT_EQ(totals(), (Totals{0, 0, 0}));
+    EXPECT_TRUE(host_exists(host_dir + "/LONGNAME.TXT"));
 }
 
 TEST_F(Walker, MissingDirectoryFindsNothing) {
