@@ -15,6 +15,8 @@ enum DosError : int {
     dos_access_denied = 5,
     dos_invalid_handle = 6,
     dos_no_memory = 8,
+    dos_bad_environment = 10, // the environment is too large to start a program with
+    dos_bad_format = 11,      // the file is no program the host can start
     dos_invalid_drive = 15,
     dos_no_more_files = 18,
     dos_invalid_argument = 19, // the C library's EINVAL: "Invalid argument"
@@ -128,7 +130,8 @@ int dos_close_stream(DosStream *stream);
 
 // Run a command through the interpreter that COMSPEC names: 0 once it ran (its exit code
 // dropped), -1 when COMSPEC is unset, the command is over 123 characters or the start
-// failed. Standard streams are written out first. A Ctrl-Break during the command is
+// failed; the first start that fails in a run is told on standard error with its reason,
+// since no deletion of that run can happen. Standard streams are written out first. A Ctrl-Break during the command is
 // handed on at the caller's next service call, not here.
 int dos_run_command(const char *command);
 

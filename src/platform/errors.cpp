@@ -20,6 +20,10 @@ const char *dos_error_text(int error) {
         return "Invalid handle";
     case dos_no_memory:
         return "Not enough memory";
+    case dos_bad_environment:
+        return "Environment too large";
+    case dos_bad_format:
+        return "Not an executable program";
     case dos_invalid_drive:
         return "Invalid drive specification";
     case dos_no_more_files:

@@ -29,6 +29,24 @@ int set_up_attributes(posix_spawnattr_t *attributes) {
     return 0;
 }
 
+// DOS's own EXEC errors for why the host could not start the program.
+int start_error(int host_error) {
+    switch (host_error) {
+    case ENOMEM:
+        return dos_no_memory;
+    case E2BIG:
+        return dos_bad_environment;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return dos_access_denied;
+    case ENOEXEC:
+        return dos_bad_format;
+    default:
+        return dos_file_not_found;
+    }
+}
+
 } // namespace
 
 int host_spawn(const char *path, char *const argv[]) {
@@ -52,7 +70,7 @@ int host_spawn(const char *path, char *const argv[]) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
-        dos_errno = result == ENOMEM ? dos_no_memory : dos_file_not_found;
+        dos_errno = start_error(result);
         return -1;
     }
     return pid;

@@ -38,6 +38,21 @@ void default_comspec() {
     setenv("COMSPEC", self, 1);
 }
 
+// Once per run: every later start would fail the same way.
+void tell_start_failure(const char *comspec) {
+    static bool told = false;
+    if (told) {
+        return;
+    }
+    told = true;
+    if (comspec == nullptr || comspec[0] == '\0') {
+        con_eprintf("KV-ZAPR: cannot start the command interpreter: COMSPEC is not set\n");
+        return;
+    }
+    con_eprintf("KV-ZAPR: cannot start the command interpreter %s: %s\n", comspec,
+                dos_error_text(dos_errno));
+}
+
 } // namespace
 
 // Unlike the other services, this one hands no press on: its caller may have standard
@@ -48,6 +63,7 @@ int dos_run_command(const char *command) {
     const char *comspec = std::getenv("COMSPEC");
     if (comspec == nullptr || comspec[0] == '\0') {
         dos_errno = dos_file_not_found;
+        tell_start_failure(comspec);
         return -1;
     }
     if (std::strlen(command) > longest_command) {
@@ -59,6 +75,9 @@ int dos_run_command(const char *command) {
     char *argv[] = {const_cast<char *>(comspec), switch_text, const_cast<char *>(command), nullptr};
     int pid = platform_start_child(comspec, argv);
     if (pid < 0) {
+        const int reason = dos_errno;
+        tell_start_failure(comspec);
+        dos_errno = reason;
         return -1;
     }
     if (pid > 0 && host_wait_child(pid) != 0) {

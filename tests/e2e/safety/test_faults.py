@@ -4,6 +4,7 @@ file, a closed pipe and /dev/full. No file that is still there counts as deleted
 message after a deletion still reaches standard output, and the terminal's mode is as before."""
 
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -61,6 +62,18 @@ def _not_executable(directory):
     return path
 
 
+# Why an interpreter could not be started at all, told once per run; one that started
+# and did nothing is not told.
+START_FAILURES = {
+    "missing": b": File not found",
+    "directory": b": Access denied",
+    "not-executable": b": Access denied",
+    "empty": None,
+    "exits-at-once": b"",
+    "fails": b"",
+}
+
+
 @pytest.mark.parametrize("kind", ["missing", "directory", "not-executable", "exits-at-once",
                                   "fails", "empty"])
 def test_interpreter_that_deletes_nothing(tree, tmp_path, kind):
@@ -71,6 +84,14 @@ def test_interpreter_that_deletes_nothing(tree, tmp_path, kind):
     assert status == kit.status_told(out), err
     check_nothing_done(tree, before, out, exp)
     assert b"refused" not in out
+    told = START_FAILURES[kind]
+    if told is None:
+        assert err == b"KV-ZAPR: cannot start the command interpreter: COMSPEC is not set\n"
+    elif told:
+        assert err == b"KV-ZAPR: cannot start the command interpreter " + \
+            comspec.encode() + told + b"\n"
+    else:
+        assert err == b""
 
 
 def bind_read_only(source, target):
@@ -287,3 +308,24 @@ def test_terminal_mode_after_every_end(tree, tmp_path, pty_session, args, end, s
     assert s.finish(timeout=30) == 0
     assert kit.read_mark(marks, "status") == status
     assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
+
+
+def test_environment_too_large_for_the_interpreter_is_told_once(tree, pty_session):
+    """The run starts with an environment of 1.5 MB; its stack limit is then lowered so
+    that the kernel refuses to start any program with it (E2BIG), as on a host where the
+    environment has grown past what a child may be given."""
+    import resource
+
+    kit.put_file(tree["drive"], b"NEXT.BAK")
+    big = {f"KV_FILLER_{i}": "x" * 100000 for i in range(15)}
+    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"], **big))
+    s.wait_for(kit.PROMPT_TAIL)
+    resource.prlimit(s.child.pid, resource.RLIMIT_STACK, (1 << 20, resource.RLIM_INFINITY))
+    before = kit.manifest(tree["drive"], tree["canary"])
+    assert kit.answer_every_prompt(s, b"Y", timeout=60) == 1
+    assert kit.manifest_changes(before, kit.manifest(tree["drive"], tree["canary"])) == []
+    told = b"KV-ZAPR: cannot start the command interpreter "
+    assert s.raw.count(told) == 1
+    assert re.search(re.escape(told) + rb"\S+kv-command: Environment too large", s.raw)
+    asked = len(kit.prompts_in(s.raw))
+    assert asked > 1 and s.raw.count(kit.UNABLE.replace(b"\n", b"\r\n")) == asked
