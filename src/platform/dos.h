@@ -22,6 +22,7 @@ enum DosError : int {
     dos_invalid_argument = 19, // the C library's EINVAL: "Invalid argument"
     dos_path_too_long = 20,    // a path over DOS's limits: never cut into another path
     dos_ambiguous_name = 21,   // two host entries bear the same DOS name
+    dos_directory_changed = 22, // another directory stands where the one listed stood
 };
 extern int dos_errno;
 
@@ -68,6 +69,28 @@ enum FindOption : int {
 // bits besides the attribute bits.
 int dos_find_first(const char *path, int attribute_mask, FindRecord *record);
 int dos_find_next(FindRecord *record);
+
+// Which host entry a name stood for when it was listed: its device and inode.
+struct DosIdentity {
+    std::uint64_t device;
+    std::uint64_t inode;
+};
+
+// While a find's listing is open (from find first until find next reports the end): the
+// identity of the entry the record reports, and of the directory being listed. 0, or -1
+// when the record's listing is not open.
+int dos_find_identity(const FindRecord *record, DosIdentity *entry);
+int dos_find_dir_identity(const FindRecord *record, DosIdentity *dir);
+
+// Find first on a directory only while it is the one identified: the identity is checked on
+// the very descriptor then listed, never on a name looked up again. -1 with dos_errno
+// dos_directory_changed when another directory, or a mount, stands in its place.
+int dos_find_first_of(const char *path, int attribute_mask, const DosIdentity *dir,
+                      FindRecord *record);
+
+// Whether a full DOS directory path ("A:\X\Y\" or "A:\") names, resolved afresh from its
+// drive's root now, the directory identified: 1 or 0.
+int dos_directory_is(const char *dos_dir, const DosIdentity *dir);
 
 // Split a path into drive ("C:"), directory (with its trailing separator), name and
 // extension (with its dot); absent parts are empty, leading blanks are skipped and at most

@@ -34,6 +34,8 @@ const char *dos_error_text(int error) {
         return "Path too long";
     case dos_ambiguous_name:
         return "Ambiguous file name";
+    case dos_directory_changed:
+        return "Directory changed";
     default:
         return "Unknown error";
     }

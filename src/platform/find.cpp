@@ -21,6 +21,7 @@ struct OpenFind {
     int attribute_mask;
     char pattern[fcb_width];
     char dir[dos_max_path];
+    DosIdentity dir_identity;
     Listing listing;
 };
 
@@ -125,9 +126,31 @@ int take_pattern(const char *path, OpenFind *find) {
     return 0;
 }
 
-} // namespace
+// Whether the directory reached is still the one identified: a directory renamed into
+// its place has another inode, and one mounted on it another device or a mount's root
+// (a bind mount of the directory onto itself keeps both numbers).
+bool still_identified(const ReachedDir &dir, const DosIdentity *identity) {
+    if (identity == nullptr) {
+        return true;
+    }
+    const bool mount_root = (dir.status->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                            (dir.status->stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return static_cast<std::uint64_t>(dir.device) == identity->device &&
+           static_cast<std::uint64_t>(dir.inode) == identity->inode && !mount_root;
+}
 
-int dos_find_first(const char *path, int attribute_mask, FindRecord *record) {
+// The listed entry behind a record, while its listing is open.
+const ListedEntry *entry_of(const FindRecord *record, const OpenFind **find) {
+    *find = find_of(record);
+    const std::uint32_t next = get_u32(record->reserved + 8);
+    if (*find == nullptr || next == 0 || next > (*find)->listing.count) {
+        return nullptr;
+    }
+    return &(*find)->listing.entries[next - 1];
+}
+
+int find_first(const char *path, int attribute_mask, const DosIdentity *identity,
+               FindRecord *record) {
     dos_deliver_interrupt();
     auto *find = static_cast<OpenFind *>(std::calloc(1, sizeof(OpenFind)));
     if (find == nullptr) {
@@ -139,16 +162,83 @@ int dos_find_first(const char *path, int attribute_mask, FindRecord *record) {
     const ListingDepth depth =
         (attribute_mask & find_names_only) != 0 ? listing_names_only : listing_full;
     ReachedDir dir;
-    if (take_pattern(path, find) != 0 || resolve_directory(find->dir, &dir) != 0 ||
-        listing_read(&dir, find->dir, depth, &find->listing) != 0) {
+    if (take_pattern(path, find) != 0 || resolve_directory(find->dir, &dir) != 0) {
         std::free(find);
         return -1;
     }
+    // Checked on the descriptor that is listed next, so nothing can come in between.
+    if (!still_identified(dir, identity)) {
+        std::free(find);
+        dos_errno = dos_directory_changed;
+        return -1;
+    }
+    if (listing_read(&dir, find->dir, depth, &find->listing) != 0) {
+        std::free(find);
+        return -1;
+    }
+    find->dir_identity = {static_cast<std::uint64_t>(dir.device),
+                          static_cast<std::uint64_t>(dir.inode)};
     find->attribute_mask = attribute_mask & 0xFF;
     find->serial = ++last_serial;
     find->next = open_finds;
     open_finds = find;
     return report_from(find, 0, record);
+}
+
+} // namespace
+
+int dos_find_first(const char *path, int attribute_mask, FindRecord *record) {
+    return find_first(path, attribute_mask, nullptr, record);
+}
+
+int dos_find_first_of(const char *path, int attribute_mask, const DosIdentity *dir,
+                      FindRecord *record) {
+    return find_first(path, attribute_mask, dir, record);
+}
+
+// A listed entry is on the listed directory's device: mount points are never reported.
+int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
+    const OpenFind *find = nullptr;
+    const ListedEntry *listed = entry_of(record, &find);
+    if (listed == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    *entry = {find->dir_identity.device, listed->inode};
+    return 0;
+}
+
+int dos_find_dir_identity(const FindRecord *record, DosIdentity *dir) {
+    const OpenFind *find = find_of(record);
+    if (find == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    *dir = find->dir_identity;
+    return 0;
+}
+
+int dos_directory_is(const char *dos_dir, const DosIdentity *dir) {
+    char key[dos_max_path];
+    const std::size_t length = std::strlen(dos_dir);
+    if (length < 2 || length >= sizeof key) {
+        return 0;
+    }
+    std::memcpy(key, dos_dir, length + 1);
+    if (length > 2 && key[length - 1] == '\\') {
+        key[length - 1] = '\0';
+    }
+    if (std::strcmp(key + 1, ":\\") == 0) {
+        key[2] = '\0';
+    }
+    // Afresh from the root: the directory kept open is the one listed, whatever its name
+    // names now.
+    resolve_forget();
+    ReachedDir reached;
+    if (resolve_directory(key, &reached) != 0) {
+        return 0;
+    }
+    return still_identified(reached, dir) ? 1 : 0;
 }
 
 int dos_find_next(FindRecord *record) {

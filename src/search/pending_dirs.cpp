@@ -25,7 +25,7 @@ char *append_text(char *to, const char *text) {
 } // namespace
 
 int add_pending_dir(PendingDirList *list, const char *drive, const char *dir, const char *pattern,
-                    const char *name) {
+                    const char *name, const DosIdentity &identity) {
     PendingDir *last = last_entry(*list);
     auto *entry = static_cast<PendingDir *>(dos_malloc(sizeof(PendingDir)));
     if (entry == nullptr) {
@@ -46,6 +46,7 @@ int add_pending_dir(PendingDirList *list, const char *drive, const char *dir, co
     *end = '\0';
     entry->next = nullptr;
     entry->mask = mask;
+    entry->identity = identity;
     if (last == nullptr) {
         *list = entry;
     } else {

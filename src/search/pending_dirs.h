@@ -2,18 +2,22 @@
 // ended, each as a complete mask of its own.
 #pragma once
 
+#include "platform/dos.h"
+
 struct PendingDir {
-    PendingDir *next; // null in the last entry
-    char *mask;       // owned by the entry
+    PendingDir *next;     // null in the last entry
+    char *mask;           // owned by the entry
+    DosIdentity identity; // the subdirectory as listed: it is entered only while it is this one
 };
 
 // The first entry, null when the list is empty.
 using PendingDirList = PendingDir *;
 
-// Appends the mask drive + dir + name + '\' + pattern: 1 when added, 0 when memory for the
-// entry or its text cannot be had, the list then exactly as it was.
+// Appends the mask drive + dir + name + '\' + pattern with the subdirectory's identity: 1
+// when added, 0 when memory for the entry or its text cannot be had, the list then exactly
+// as it was.
 int add_pending_dir(PendingDirList *list, const char *drive, const char *dir, const char *pattern,
-                    const char *name);
+                    const char *name, const DosIdentity &identity);
 
 // Releases every entry and its text; the list is left empty.
 void free_pending_dirs(PendingDirList *list);

@@ -20,13 +20,23 @@ static_assert(0x16 == (attr_hidden | attr_system | attr_directory));
 
 enum Answer { answer_delete, answer_keep, answer_quit, answer_none };
 
+// DEL finds the file by its path. While a prompt waited, or an earlier deletion ran, the
+// directory listed may have been renamed away and another put in its place; DEL runs only
+// while the path still leads to the directory listed.
+bool listed_directory_in_place(const FindRecord &record) {
+    DosIdentity listed;
+    return dos_find_dir_identity(&record, &listed) == 0 &&
+           dos_directory_is(mask_pieces.full_dir, &listed) == 1;
+}
+
 // A file counts as deleted only once it is gone; a refusal is told and counted as passed.
-void delete_and_count(const char *name) {
-    if (delete_file_via_shell(mask_pieces.dir_prefix, name) == 1) {
+void delete_and_count(const FindRecord &record) {
+    if (listed_directory_in_place(record) &&
+        delete_file_via_shell(mask_pieces.full_dir, record.name) == 1) {
         ++run_totals.files_deleted;
         return;
     }
-    con_printf("\nUnable to delete %s%s", mask_pieces.dir_prefix, name);
+    con_printf("\nUnable to delete %s%s", mask_pieces.dir_prefix, record.name);
     mark_run_failed();
     ++run_totals.files_bypassed;
 }
@@ -64,11 +74,11 @@ Answer ask_until_answered() {
     return answer;
 }
 
-void ask_about_file(const char *name) {
-    con_printf("\n%s%s (Y/N/Q)? ", mask_pieces.dir_prefix, name);
+void ask_about_file(const FindRecord &record) {
+    con_printf("\n%s%s (Y/N/Q)? ", mask_pieces.dir_prefix, record.name);
     switch (ask_until_answered()) {
     case answer_delete:
-        delete_and_count(name);
+        delete_and_count(record);
         break;
     case answer_keep:
         ++run_totals.files_bypassed;
@@ -80,38 +90,51 @@ void ask_about_file(const char *name) {
     }
 }
 
-void handle_file(const char *name) {
-    if (!wildcard_matches(mask_pieces.file_pattern, name)) {
+void handle_file(const FindRecord &record) {
+    if (!wildcard_matches(mask_pieces.file_pattern, record.name)) {
         ++run_totals.files_bypassed;
     } else if (run_options.prompt_each_file) {
-        ask_about_file(name);
+        ask_about_file(record);
     } else {
-        delete_and_count(name);
+        delete_and_count(record);
     }
 }
 
-// "." and ".." and every other directory whose name begins with '.' are passed over.
+// "." and ".." and every other directory whose name begins with '.' are passed over. A
+// subdirectory is queued with the identity it was listed with; one whose identity cannot
+// be had is counted and not searched, like one that finds no memory.
 void handle_entry(const FindRecord &record, PendingDirList *pending) {
     if ((record.attribute & attr_directory) == 0) {
-        handle_file(record.name);
+        handle_file(record);
         return;
     }
     if (record.name[0] == '.') {
         return;
     }
-    add_pending_dir(pending, mask_pieces.drive, mask_pieces.dir, mask_pieces.file_pattern,
-                    record.name);
+    DosIdentity identity;
+    if (dos_find_identity(&record, &identity) == 0) {
+        add_pending_dir(pending, mask_pieces.drive, mask_pieces.dir, mask_pieces.file_pattern,
+                        record.name, identity);
+    }
     ++run_totals.subdirs_searched;
 }
 
-void list_directory(const char *find_pattern, PendingDirList *pending) {
+enum ListOutcome { list_done, list_dir_changed };
+
+// A queued subdirectory (identity given) is listed only while it is the one queued.
+ListOutcome list_directory(const char *find_pattern, const DosIdentity *identity,
+                           PendingDirList *pending) {
     FindRecord record;
-    if (dos_find_first(find_pattern, listed_attributes, &record) != 0) {
-        return;
+    const int found = identity == nullptr
+                          ? dos_find_first(find_pattern, listed_attributes, &record)
+                          : dos_find_first_of(find_pattern, listed_attributes, identity, &record);
+    if (found != 0) {
+        return dos_errno == dos_directory_changed ? list_dir_changed : list_done;
     }
     do {
         handle_entry(record, pending);
     } while (dos_find_next(&record) == 0);
+    return list_done;
 }
 
 void report_not_searched(LevelOutcome outcome, const char *mask) {
@@ -129,25 +152,37 @@ void report_not_searched(LevelOutcome outcome, const char *mask) {
     case level_no_memory:
         con_printf("\nNot enough memory, not searched: %s", mask);
         break;
+    case level_not_found:
     case level_ready:
         break;
     }
 }
 
-} // namespace
-
-void search_and_delete(const char *mask) {
+void walk_level(const char *mask, const DosIdentity *identity) {
     char *find_pattern = nullptr;
     const LevelOutcome outcome = prepare_level(mask, &find_pattern);
+    // A level that names no directory finds nothing, as a directory that does not exist.
+    if (outcome == level_not_found) {
+        return;
+    }
     if (outcome != level_ready) {
         report_not_searched(outcome, mask);
         return;
     }
     PendingDirList pending = nullptr;
-    list_directory(find_pattern, &pending);
+    if (list_directory(find_pattern, identity, &pending) == list_dir_changed) {
+        mark_run_failed();
+        con_printf("\nDirectory changed, not searched: %s", mask);
+    }
     for (PendingDir *entry = pending; entry != nullptr; entry = entry->next) {
-        search_and_delete(entry->mask);
+        walk_level(entry->mask, &entry->identity);
     }
     free_pending_dirs(&pending);
     dos_free(find_pattern);
+}
+
+} // namespace
+
+void search_and_delete(const char *mask) {
+    walk_level(mask, nullptr);
 }

@@ -1,6 +1,8 @@
 // A mask without a drive takes the current one; a mask without a directory takes that
-// drive's current directory. Where DOS cannot report the current directory because it is
-// too deep, the level is refused: the root or the bare drive would name another directory.
+// drive's current directory. Where DOS cannot report a current directory the level needs
+// (too deep, or the host's lies in no drive), the level is refused: the root or the bare
+// drive would name another directory. The level's directory is then made a full path
+// once, so the listing and every deletion name it whatever happens to current directories.
 #include "search/walker_level.h"
 
 #include <cstring>
@@ -11,7 +13,12 @@ MaskPieces mask_pieces;
 
 namespace {
 
-enum CurrentDirOutcome { current_dir_known, current_dir_invalid_drive, current_dir_too_long };
+enum CurrentDirOutcome { current_dir_known, current_dir_invalid_drive, current_dir_unavailable };
+
+// Room for a drive, '\', a current directory, '\' and a directory part, and what ".."
+// may leave of them.
+constexpr std::size_t full_text_room = 4 + dos_max_curdir + dos_max_dir;
+constexpr std::size_t longest_dir_part = dos_max_dir - 1;
 
 // The drive number that DOS takes for a drive part: 1 for A, 0 for no letter at all.
 int drive_number(const char *drive) {
@@ -32,7 +39,7 @@ CurrentDirOutcome read_current_dir(int drive, char *report) {
     if (dos_current_directory(drive, report) == 0) {
         return current_dir_known;
     }
-    return dos_errno == dos_path_too_long ? current_dir_too_long : current_dir_invalid_drive;
+    return dos_errno == dos_invalid_drive ? current_dir_invalid_drive : current_dir_unavailable;
 }
 
 // The directory part from a drive's current directory: `lead` before it and '\' after it;
@@ -93,12 +100,67 @@ void derive_texts() {
     std::strcat(mask_pieces.dir_prefix, mask_pieces.dir);
 }
 
+// The text of dir_prefix from the drive's root: as it stands when it begins with a
+// separator, else behind the drive's current directory.
+CurrentDirOutcome rooted_text(char *text) {
+    const char *prefix = mask_pieces.dir_prefix;
+    const char *rest = prefix + 2;
+    if (rest[0] == '\\' || rest[0] == '/') {
+        std::strcpy(text, prefix);
+        return current_dir_known;
+    }
+    char current[dos_max_curdir] = "";
+    const CurrentDirOutcome outcome = read_current_dir(drive_number(prefix), current);
+    if (outcome != current_dir_known) {
+        return outcome;
+    }
+    const std::size_t current_length = std::strlen(current);
+    char *end = text;
+    *end++ = prefix[0];
+    *end++ = ':';
+    *end++ = '\\';
+    std::memcpy(end, current, current_length);
+    end += current_length;
+    if (current_length > 0) {
+        *end++ = '\\';
+    }
+    std::strcpy(end, rest);
+    return current_dir_known;
+}
+
+LevelOutcome make_full_dir() {
+    char text[full_text_room];
+    switch (rooted_text(text)) {
+    case current_dir_known:
+        break;
+    case current_dir_invalid_drive:
+        return level_not_found;
+    case current_dir_unavailable:
+        return level_no_current_dir;
+    }
+    char full[full_text_room];
+    if (dos_full_path(full, text, sizeof full) == nullptr) {
+        return dos_errno == dos_path_too_long ? level_path_too_long : level_not_found;
+    }
+    std::size_t length = std::strlen(full);
+    if (full[length - 1] != '\\') {
+        full[length++] = '\\';
+        full[length] = '\0';
+    }
+    // The full path is what DOS would see, so DOS's limit holds for it too.
+    if (length - 2 > longest_dir_part) {
+        return level_path_too_long;
+    }
+    std::memcpy(mask_pieces.full_dir, full, length + 1);
+    return level_ready;
+}
+
 char *make_find_pattern() {
     static const char every_entry[] = "*.*";
-    const std::size_t length = std::strlen(mask_pieces.dir_prefix);
+    const std::size_t length = std::strlen(mask_pieces.full_dir);
     auto *pattern = static_cast<char *>(dos_malloc(length + sizeof every_entry));
     if (pattern != nullptr) {
-        std::memcpy(pattern, mask_pieces.dir_prefix, length);
+        std::memcpy(pattern, mask_pieces.full_dir, length);
         std::memcpy(pattern + length, every_entry, sizeof every_entry);
     }
     return pattern;
@@ -117,10 +179,14 @@ LevelOutcome prepare_level(const char *mask, char **find_pattern) {
     if ((parts & split_name_cut) != 0) {
         return level_name_too_long;
     }
-    if (apply_defaults() == current_dir_too_long) {
+    if (apply_defaults() == current_dir_unavailable) {
         return level_no_current_dir;
     }
     derive_texts();
+    const LevelOutcome full = make_full_dir();
+    if (full != level_ready) {
+        return full;
+    }
     *find_pattern = make_find_pattern();
     return *find_pattern == nullptr ? level_no_memory : level_ready;
 }

@@ -12,6 +12,9 @@ struct MaskPieces {
     char ext[5]; // with its dot
     char file_pattern[13];
     char dir_prefix[68]; // ends in '\' or is a bare drive
+    // The directory as a full path, drive and '\' from the root to the closing '\': what is
+    // listed and what DEL gets, so that no change of a current directory moves either.
+    char full_dir[68];
 };
 extern MaskPieces mask_pieces;
 
@@ -21,8 +24,9 @@ enum LevelOutcome {
     level_name_too_long,  // its name or extension would be cut into another file's name
     level_no_current_dir, // the drive's current directory cannot be reported
     level_no_memory,      // no heap memory for the find pattern
+    level_not_found,      // an invalid drive, or ".." above the root: nothing to list
 };
 
-// Fills mask_pieces from mask and, when ready, *find_pattern with dir_prefix + "*.*" in
+// Fills mask_pieces from mask and, when ready, *find_pattern with full_dir + "*.*" in
 // heap memory that the caller releases with dos_free.
 LevelOutcome prepare_level(const char *mask, char **find_pattern);

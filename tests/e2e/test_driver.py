@@ -100,9 +100,12 @@ def test_relative_mask_too_long_from_a_deep_directory(drive_a):
     os.makedirs(deep)
     mask = "X\\ABCDEFGH.TMP"
     result = zapr_detached([mask, "ABCDEFGH.TMP"], drives=drive_a, cwd=deep)
-    assert result.returncode == 0
+    # The walk reads the mask from the root too, where it is past DOS's limits.
+    assert result.returncode == 1
     assert result.stdout.startswith(BANNER + b"Unable to obtain full path of X\\ABCDEFGH.TMP\n")
     assert result.stdout.count(b"Unable to obtain") == 1
+    assert result.stdout.count(b", not searched: ") == 1
+    assert b"\nPath too long, not searched: X\\ABCDEFGH.TMP" in result.stdout
     assert ends_with_report(result.stdout)
 
 

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The identity the listing gave each subdirectory; the list only keeps it.
+constexpr DosIdentity listed = {0x801, 4242};
+
 std::vector<std::string> masks_of(PendingDirList list) {
     std::vector<std::string> masks;
     for (PendingDir *entry = list; entry != nullptr; entry = entry->next) {
@@ -43,18 +46,27 @@ const MaskCase mask_cases[] = {
 TEST_F(PendingDirs, BuildsEachMaskFromItsFivePieces) {
     for (const MaskCase &c : mask_cases) {
         PendingDirList one = nullptr;
-        ASSERT_EQ(add_pending_dir(&one, c.drive, c.dir, c.pattern, c.name), 1);
+        ASSERT_EQ(add_pending_dir(&one, c.drive, c.dir, c.pattern, c.name, listed), 1);
         EXPECT_EQ(masks_of(one), std::vector<std::string>{c.mask});
         free_pending_dirs(&one);
     }
 }
 
+TEST_F(PendingDirs, EachEntryKeepsTheIdentityItWasListedWith) {
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE", listed), 1);
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO", DosIdentity{7, 9}), 1);
+    EXPECT_EQ(list->identity.device, listed.device);
+    EXPECT_EQ(list->identity.inode, listed.inode);
+    EXPECT_EQ(list->next->identity.device, 7u);
+    EXPECT_EQ(list->next->identity.inode, 9u);
+}
+
 TEST_F(PendingDirs, FirstEntryIsFirstAndLastThenTheNextIsLinkedBehind) {
-    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE"), 1);
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE", listed), 1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->next, nullptr);
     PendingDir *first = list;
-    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO"), 1);
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO", listed), 1);
     EXPECT_EQ(list, first);
     ASSERT_NE(first->next, nullptr);
     EXPECT_STREQ(first->next->mask, "C:\\TWO\\*.*");
@@ -64,7 +76,7 @@ TEST_F(PendingDirs, FirstEntryIsFirstAndLastThenTheNextIsLinkedBehind) {
 TEST_F(PendingDirs, ReadsBackInTheOrderAdded) {
     const std::vector<std::string> names = {"M", "B", "Z", "A", "Q"};
     for (const std::string &name : names) {
-        ASSERT_EQ(add_pending_dir(&list, "D:", "\\X\\", "*.TXT", name.c_str()), 1);
+        ASSERT_EQ(add_pending_dir(&list, "D:", "\\X\\", "*.TXT", name.c_str(), listed), 1);
     }
     std::vector<std::string> expected;
     for (const std::string &name : names) {
@@ -78,17 +90,17 @@ class PendingDirsOutOfMemory : public PendingDirs, public testing::WithParamInte
 
 TEST_P(PendingDirsOutOfMemory, LeavesAnEmptyListEmpty) {
     test_platform_fail_alloc_after(GetParam());
-    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "SUB"), 0);
+    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "SUB", listed), 0);
     EXPECT_EQ(list, nullptr);
 }
 
 TEST_P(PendingDirsOutOfMemory, LeavesAFilledListAsItWas) {
-    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE"), 1);
-    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO"), 1);
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE", listed), 1);
+    ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO", listed), 1);
     PendingDir *first = list;
     PendingDir *second = list->next;
     test_platform_fail_alloc_after(GetParam());
-    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "THREE"), 0);
+    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "THREE", listed), 0);
     EXPECT_EQ(list, first);
     EXPECT_EQ(first->next, second);
     EXPECT_EQ(second->next, nullptr);
@@ -102,9 +114,9 @@ INSTANTIATE_TEST_SUITE_P(EntryOrText, PendingDirsOutOfMemory, testing::Values(0L
 
 TEST_F(PendingDirs, AppendsAgainOnceMemoryReturns) {
     test_platform_fail_alloc_after(0);
-    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "LOST"), 0);
+    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "LOST", listed), 0);
     test_platform_reset();
-    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "KEPT"), 1);
+    EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "KEPT", listed), 1);
     EXPECT_EQ(masks_of(list), std::vector<std::string>{"C:\\KEPT\\*.*"});
 }
 
@@ -115,7 +127,7 @@ TEST_F(PendingDirs, FreeingAnEmptyListLeavesItEmpty) {
 
 TEST_F(PendingDirs, FreeingAFilledListEmptiesIt) {
     for (const char *name : {"A", "B", "C"}) {
-        ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", name), 1);
+        ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", name, listed), 1);
     }
     free_pending_dirs(&list);
     EXPECT_EQ(list, nullptr);

@@ -15,25 +15,28 @@ struct LevelCase {
     const char *mask;
     const char *file_pattern;
     const char *dir_prefix;
+    const char *full_dir; // null where it lies below the test tree's own host path
 };
 
-// SearchTest stands at the root of drive A, so the current drive is A at its root.
+// SearchTest stands at the root of drive A, so the current drive is A at its root; C: is
+// the host root, so its current directory is the host path of drive A's root.
 const LevelCase level_cases[] = {
-    {"C:\\DOS\\*.COM", "*.COM", "C:\\DOS\\"},
-    {"c:\\dos\\*.com", "*.COM", "C:\\DOS\\"},
-    {"C:DOS\\*.COM", "*.COM", "C:DOS\\"},
-    {"[M-O]*.*", "[M-O]*.*", "A:\\"},
-    {"A:*.EXE", "*.EXE", "A:"},
-    {"a:*.exe", "*.EXE", "A:"},
-    {"\\DOS\\*.COM", "*.COM", "A:\\DOS\\"},
-    {"DOS\\*.COM", "*.COM", "A:DOS\\"},
-    {"/dos/sub/*.com", "*.COM", "A:\\DOS\\SUB\\"},
-    {"C:\\DOS", "DOS", "C:\\"},
-    {"C:\\DOS\\", "", "C:\\DOS\\"},
-    {"A:", "", "A:"},
-    {"A.B.C", "A.B.C", "A:\\"},
-    {"ABCDEFGH.ABC", "ABCDEFGH.ABC", "A:\\"},
-    {"   C:\\X\\*.*", "*.*", "C:\\X\\"},
+    {"C:\\DOS\\*.COM", "*.COM", "C:\\DOS\\", "C:\\DOS\\"},
+    {"c:\\dos\\*.com", "*.COM", "C:\\DOS\\", "C:\\DOS\\"},
+    {"C:DOS\\*.COM", "*.COM", "C:DOS\\", nullptr},
+    {"[M-O]*.*", "[M-O]*.*", "A:\\", "A:\\"},
+    {"A:*.EXE", "*.EXE", "A:", "A:\\"},
+    {"a:*.exe", "*.EXE", "A:", "A:\\"},
+    {"\\DOS\\*.COM", "*.COM", "A:\\DOS\\", "A:\\DOS\\"},
+    {"DOS\\*.COM", "*.COM", "A:DOS\\", "A:\\DOS\\"},
+    {"/dos/sub/*.com", "*.COM", "A:\\DOS\\SUB\\", "A:\\DOS\\SUB\\"},
+    {"A:/dos/./sub/../*.com", "*.COM", "A:/DOS/./SUB/../", "A:\\DOS\\"},
+    {"C:\\DOS", "DOS", "C:\\", "C:\\"},
+    {"C:\\DOS\\", "", "C:\\DOS\\", "C:\\DOS\\"},
+    {"A:", "", "A:", "A:\\"},
+    {"A.B.C", "A.B.C", "A:\\", "A:\\"},
+    {"ABCDEFGH.ABC", "ABCDEFGH.ABC", "A:\\", "A:\\"},
+    {"   C:\\X\\*.*", "*.*", "C:\\X\\", "C:\\X\\"},
 };
 
 class WalkerLevel : public SearchTest, public testing::WithParamInterface<LevelCase> {};
@@ -44,7 +47,9 @@ TEST_P(WalkerLevel, SplitsTheMaskIntoPatternAndPrefix) {
     ASSERT_EQ(prepare_level(c.mask, &find_pattern), level_ready);
     EXPECT_STREQ(mask_pieces.file_pattern, c.file_pattern);
     EXPECT_STREQ(mask_pieces.dir_prefix, c.dir_prefix);
-    EXPECT_EQ(std::string(find_pattern), std::string(c.dir_prefix) + "*.*");
+    const std::string full_dir = c.full_dir != nullptr ? c.full_dir : mask_pieces.full_dir;
+    EXPECT_EQ(mask_pieces.full_dir, full_dir);
+    EXPECT_EQ(std::string(find_pattern), full_dir + "*.*");
     dos_free(find_pattern);
 }
 
@@ -55,6 +60,15 @@ TEST_F(SearchTest, ALevelWithoutMemoryHoldsNoFindPattern) {
     char *find_pattern = reinterpret_cast<char *>(&find_pattern);
     EXPECT_EQ(prepare_level("A:\\*.*", &find_pattern), level_no_memory);
     EXPECT_EQ(find_pattern, nullptr);
+}
+
+// ".." above the root and a drive that is not mapped name no directory to list.
+TEST_F(SearchTest, ALevelThatNamesNoDirectoryFindsNothing) {
+    for (const char *mask : {"A:\\..\\*.*", "A:..\\*.*", "..\\*.*", "Q:\\*.*", "q:*.*", "Q:X\\*.*"}) {
+        char *find_pattern = nullptr;
+        EXPECT_EQ(prepare_level(mask, &find_pattern), level_not_found) << mask;
+        EXPECT_EQ(find_pattern, nullptr);
+    }
 }
 
 TEST_F(SearchTest, ALevelPastDosLimitsIsRefusedWhole) {

@@ -265,8 +265,9 @@ const DefaultCase default_cases[] = {
     {"lower_drive_no_dir", "SUB", "a:*.txt", "\\%\\SUB\\F.TXT"},
     {"dir_from_root_no_drive", "", "\\%\\SUB\\*.TXT", "\\%\\SUB\\F.TXT"},
     {"slashes_no_drive", "", "/%/SUB/*.TXT", "\\%\\SUB\\F.TXT"},
-    {"relative_dir_no_drive", "", "SUB\\*.TXT", "SUB\\F.TXT"},
-    {"relative_dir_with_drive", "", "A:SUB\\*.TXT", "SUB\\F.TXT"},
+    {"relative_dir_no_drive", "", "SUB\\*.TXT", "\\%\\SUB\\F.TXT"},
+    {"relative_dir_with_drive", "", "A:SUB\\*.TXT", "\\%\\SUB\\F.TXT"},
+    {"relative_dot_dot", "SUB", "..\\SUB\\*.TXT", "\\%\\SUB\\F.TXT"},
 };
 
 class WalkerDefaults : public Walker, public testing::WithParamInterface<DefaultCase> {};
@@ -323,6 +324,118 @@ TEST_F(Walker, ACurrentDirectoryDosCannotReportIsNotSearched) {
     });
     EXPECT_TRUE(host_exists(deep + "/F.TXT"));
     EXPECT_TRUE(host_exists(drive_a_root() + "/F.TXT"));
+}
+
+// DEL gets the file's full path, worked out once per level, so that an interpreter
+// whose working directory has moved still deletes the file that was listed. The stand-in
+// interpreter moves the working directory to the drive's root before each deletion, where
+// a relative path would name the canary.
+void interpreter_moves_then_deletes(const char *command_line) {
+    if (chdir(drive_a_root().c_str()) != 0) {
+        return;
+    }
+    interpreter_deletes(command_line);
+}
+
+TEST_F(Walker, DelGetsTheFullPathOfARelativeMask) {
+    const std::string name = dos_dir.substr(3, dos_dir.size() - 4);
+    make_files({"SUB/F.TXT", "SUB/DEEP/G.TXT"});
+    make_host_file(drive_a_root() + "/SUB/F.TXT");
+    make_host_file(drive_a_root() + "/SUB/DEEP/G.TXT");
+    in_fresh_process([&] {
+        if (chdir(host_dir.c_str()) != 0) {
+            return std::string("cannot stand in the test's directory\n");
+        }
+        std::string problems;
+        for (const char *mask : {"SUB\\*.TXT", "A:SUB\\*.TXT"}) {
+            test_platform_reset();
+            test_platform_set_child_mode(child_record_only);
+            test_platform_on_child(interpreter_moves_then_deletes);
+            make_files({"SUB/F.TXT", "SUB/DEEP/G.TXT"});
+            const std::string full = "DEL A:\\" + name + "\\SUB\\";
+            const std::string out = walk(mask);
+            problems += unless_equal(out, std::string(), mask) +
+                        unless_equal(test_platform_commands(),
+                                     Commands{full + "F.TXT", full + "DEEP\\G.TXT"}, mask);
+            if (chdir(host_dir.c_str()) != 0) {
+                return std::string("cannot go back\n");
+            }
+        }
+        return problems;
+    });
+    EXPECT_TRUE(host_exists(drive_a_root() + "/SUB/F.TXT"));
+    EXPECT_TRUE(host_exists(drive_a_root() + "/SUB/DEEP/G.TXT"));
+}
+
+// The prompt and the refusal show the mask's own directory; only DEL gets the full path.
+void interpreter_moves_and_refuses(const char *) {
+    if (chdir(drive_a_root().c_str()) != 0) {
+        return;
+    }
+}
+
+TEST_F(Walker, MessagesShowTheMasksOwnDirectory) {
+    const std::string name = dos_dir.substr(3, dos_dir.size() - 4);
+    make_files({"SUB/F.TXT"});
+    in_fresh_process([&] {
+        if (chdir(host_dir.c_str()) != 0) {
+            return std::string("cannot stand in the test's directory\n");
+        }
+        test_platform_on_child(interpreter_moves_and_refuses);
+        const std::string out = walk("SUB\\*.TXT");
+        return unless_equal(out, std::string("\nUnable to delete A:SUB\\F.TXT"), "output") +
+               unless_equal(test_platform_commands(),
+                            Commands{"DEL A:\\" + name + "\\SUB\\F.TXT"}, "commands");
+    });
+}
+
+// The tree changed under the walk by the first deletion, as another process could.
+std::string swap_dir;      // the host directory that another takes the place of
+bool swapped = false;
+
+void swap_in_another_directory() {
+    if (swapped) {
+        return;
+    }
+    swapped = true;
+    std::filesystem::rename(swap_dir, swap_dir + ".OLD");
+    make_host_file(swap_dir + "/F.TXT");
+    make_host_file(swap_dir + "/G.TXT");
+}
+
+void interpreter_deletes_then_swaps(const char *command_line) {
+    interpreter_deletes(command_line);
+    swap_in_another_directory();
+}
+
+TEST_F(Walker, AQueuedSubdirectoryReplacedSinceItWasListedIsNotSearched) {
+    make_files({"A.TXT", "S/F.TXT", "T/F.TXT"});
+    swap_dir = host_dir + "/S";
+    swapped = false;
+    test_platform_on_child(interpreter_deletes_then_swaps);
+    EXPECT_EQ(walk(dos_dir + "*.TXT"), "\nDirectory changed, not searched: " + dos_dir + "S\\*.TXT");
+    EXPECT_EQ(test_platform_commands(), (Commands{del("A.TXT"), del("T\\F.TXT")}));
+    EXPECT_TRUE(host_exists(swap_dir + "/F.TXT"));
+    EXPECT_TRUE(host_exists(swap_dir + "/G.TXT"));
+    EXPECT_TRUE(host_exists(swap_dir + ".OLD/F.TXT"));
+    EXPECT_EQ(totals(), (Totals{2, 0, 2}));
+}
+
+// The directory being listed is renamed away after the first deletion and another with
+// the same names put in its place: no later DEL reaches into it.
+TEST_F(Walker, NoDeletionReachesADirectoryPutInPlaceOfTheOneListed) {
+    make_files({"S/E.TXT", "S/F.TXT", "S/G.TXT"});
+    swap_dir = host_dir + "/S";
+    swapped = false;
+    test_platform_on_child(interpreter_deletes_then_swaps);
+    const std::string dir = dos_dir + "S\\";
+    EXPECT_EQ(walk(dir + "*.TXT"),
+              "\nUnable to delete " + dir + "F.TXT" + "\nUnable to delete " + dir + "G.TXT");
+    EXPECT_EQ(test_platform_commands(), Commands{del("S\\E.TXT")});
+    EXPECT_TRUE(host_exists(swap_dir + "/F.TXT"));
+    EXPECT_TRUE(host_exists(swap_dir + "/G.TXT"));
+    EXPECT_FALSE(host_exists(swap_dir + ".OLD/E.TXT"));
+    EXPECT_EQ(totals(), (Totals{1, 2, 0}));
 }
 
 TEST_F(Walker, AnInvalidDriveFindsNothingAndSaysNothing) {
