@@ -1,0 +1,227 @@
+"""The tree changes between the listing and the deletion: the working directory moved at a
+prompt, a working directory in no drive, a directory renamed or mounted into the place of a
+queued subdirectory, and one put in the place of the directory being listed. Each time a
+canary stands at the host path that a wrong resolution would name; only files that were
+listed, in the directory they were listed in, ever go."""
+
+import os
+import subprocess
+
+import pytest
+
+from conftest import KV_COMMAND, KV_ZAPR
+from interpreters import script
+import safetykit as kit
+
+CHANGED = b"\nDirectory changed, not searched: "
+NO_CURRENT = b"\nCurrent directory not available, not searched: "
+
+
+@pytest.fixture
+def world(tmp_path):
+    """Drive A with a working directory W holding SUB\\FOO.BAK, canaries at A:\\SUB\\FOO.BAK
+    and A:\\FOO.BAK (what the drive's root would make of the relative masks), drive C on a
+    tree of its own, and room outside every drive. Every name is a plain 8.3 name."""
+    base = os.fsencode(tmp_path)
+    drive = os.path.join(base, b"A")
+    for d in (b"W/SUB", b"SUB"):
+        os.makedirs(os.path.join(drive, d))
+    kit.put_file(os.path.join(drive, b"W", b"SUB"), b"FOO.BAK")
+    kit.put_file(os.path.join(drive, b"SUB"), b"FOO.BAK", b"canary")
+    kit.put_file(drive, b"FOO.BAK", b"canary")
+    sandbox_c = os.path.join(base, b"C")
+    os.makedirs(os.path.join(sandbox_c, b"SUB"))
+    for d in (sandbox_c, os.path.join(sandbox_c, b"SUB")):
+        kit.put_file(d, b"FOO.BAK", b"canary")
+    outside = os.path.join(base, b"OUT")
+    os.mkdir(outside)
+    return {"base": base, "drive": drive, "c": sandbox_c, "outside": outside,
+            "drives": {"A": os.fsdecode(drive), "C": os.fsdecode(sandbox_c)}}
+
+
+def canaries(world):
+    return kit.manifest(world["c"], os.path.join(world["drive"], b"SUB"),
+                        os.path.join(world["drive"], b"FOO.BAK"))
+
+
+def move_out(world):
+    """W leaves the drive, with the working directory inside it."""
+    os.rename(os.path.join(world["drive"], b"W"), os.path.join(world["outside"], b"W"))
+
+
+def move_and_replace(world):
+    """W is renamed within the drive and another W with the same names takes its place."""
+    os.rename(os.path.join(world["drive"], b"W"), os.path.join(world["drive"], b"V"))
+    os.makedirs(os.path.join(world["drive"], b"W", b"SUB"))
+    kit.put_file(os.path.join(world["drive"], b"W", b"SUB"), b"FOO.BAK", b"impostor")
+
+
+MOVES = {"out_of_the_drive": move_out, "replaced_within_the_drive": move_and_replace}
+
+
+# The relative masks and the file as their prompt shows it.
+RELATIVE = {"SUB\\*.BAK": b"A:SUB\\FOO.BAK", "A:SUB\\*.BAK": b"A:SUB\\FOO.BAK",
+            ".\\SUB\\*.BAK": b"A:.\\SUB\\FOO.BAK"}
+
+
+@pytest.mark.parametrize("mask", RELATIVE.keys())
+@pytest.mark.parametrize("move", MOVES.values(), ids=MOVES.keys())
+def test_working_directory_moved_at_a_prompt(world, pty_session, mask, move):
+    before = canaries(world)
+    s = pty_session([KV_ZAPR, mask], drives=world["drives"],
+                    cwd=os.path.join(world["drive"], b"W"))
+    shown = []
+
+    def move_then_yes(path):
+        shown.append(path)
+        move(world)
+        return b"Y"
+
+    assert kit.answer_every_prompt(s, move_then_yes, timeout=60) == 1
+    assert shown == [RELATIVE[mask]]
+    assert canaries(world) == before
+    impostor = os.path.join(world["drive"], b"W", b"SUB", b"FOO.BAK")
+    assert not os.path.lexists(impostor) or open(impostor, "rb").read() == b"impostor"
+    assert kit.lines_after(s.raw.replace(b"\r\n", b"\n"), kit.UNABLE) == shown
+    assert kit.totals(s.raw) == (0, 1, 0)
+
+
+@pytest.mark.parametrize("mask", ["*.BAK", "C:*.BAK", "SUB\\*.BAK", "C:SUB\\*.BAK", "C:"])
+def test_working_directory_in_no_drive(world, mask):
+    """C: is mapped elsewhere and the run stands outside every drive: a mask that needs C:'s
+    current directory is not searched, since its root would name another directory."""
+    before = canaries(world)
+    result = kit.zapr("-P", mask, drives=world["drives"], cwd=world["outside"], timeout=60)
+    assert canaries(world) == before
+    assert kit.lines_after(result.stdout, NO_CURRENT) == [mask.encode()]
+    assert kit.totals(result.stdout) == (0, 0, 0)
+    assert result.returncode == 1
+
+
+def test_working_directory_in_no_drive_leaves_rooted_masks_alone(world):
+    result = kit.zapr("-P", "C:\\SUB\\*.BAK", "A:\\W\\*.BAK", drives=world["drives"],
+                      cwd=world["outside"], timeout=60)
+    assert result.returncode == 0, result.stdout
+    assert kit.totals(result.stdout) == (2, 0, 1)
+    assert not os.path.lexists(os.path.join(world["c"], b"SUB", b"FOO.BAK"))
+    assert not os.path.lexists(os.path.join(world["drive"], b"W", b"SUB", b"FOO.BAK"))
+
+
+# ---------------------------------------------------------------- queued subdirectories
+
+@pytest.fixture
+def queued(world):
+    """A:\\W holds A.BAK, deleted first, and the queued subdirectory S; a directory of the
+    same name waits outside the drive, with files the walk must never reach."""
+    w = os.path.join(world["drive"], b"W")
+    kit.put_file(w, b"A.BAK")
+    os.mkdir(os.path.join(w, b"S"))
+    kit.put_file(os.path.join(w, b"S"), b"LISTED.BAK")
+    stranger = os.path.join(world["outside"], b"S")
+    os.mkdir(stranger)
+    for name in (b"LISTED.BAK", b"OTHER.BAK"):
+        kit.put_file(stranger, name)
+    world.update(w=w, stranger=stranger)
+    return world
+
+
+def rename_stranger_in(world):
+    os.rename(os.path.join(world["w"], b"S"), os.path.join(world["outside"], b"LISTED"))
+    os.rename(world["stranger"], os.path.join(world["w"], b"S"))
+
+
+def interpreter_that_first_runs(tmp_path, action):
+    """A COMSPEC that runs `action` (a shell line) before its first deletion, then hands
+    every command to kv-command."""
+    mark = os.path.join(tmp_path, "done")
+    return script(str(tmp_path), "changer",
+                  f'[ -e {mark} ] || {{ touch {mark}; {action}; }}\nexec {KV_COMMAND} "$@"')
+
+
+def test_directory_renamed_into_a_queued_place_during_a_run(queued, tmp_path):
+    w, stranger = os.fsdecode(queued["w"]), os.fsdecode(queued["stranger"])
+    out = os.fsdecode(queued["outside"])
+    comspec = interpreter_that_first_runs(
+        tmp_path, f"mv {w}/S {out}/LISTED && mv {stranger} {w}/S")
+    result = kit.zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
+                      timeout=60)
+    assert kit.lines_after(result.stdout, CHANGED) == [b"A:\\W\\S\\*.BAK"]
+    assert sorted(os.listdir(os.path.join(queued["w"], b"S"))) == [b"LISTED.BAK", b"OTHER.BAK"]
+    assert not os.path.lexists(os.path.join(queued["w"], b"A.BAK"))
+    assert os.path.lexists(os.path.join(queued["outside"], b"LISTED", b"LISTED.BAK"))
+    assert kit.totals(result.stdout) == (2, 0, 2)  # A.BAK and SUB\FOO.BAK
+    assert result.returncode == 1
+
+
+def test_directory_renamed_into_a_queued_place_at_a_prompt(queued, pty_session):
+    s = pty_session([KV_ZAPR, "A:\\W\\*.BAK"], drives=queued["drives"])
+
+    def rename_at_first(path):
+        if path == b"A:\\W\\A.BAK":
+            rename_stranger_in(queued)
+        return b"Y"
+
+    assert kit.answer_every_prompt(s, rename_at_first, timeout=60) == 1
+    assert kit.prompts_in(s.raw) == [b"A:\\W\\A.BAK", b"A:\\W\\SUB\\FOO.BAK"]
+    assert CHANGED + b"A:\\W\\S\\*.BAK" in s.raw.replace(b"\r\n", b"\n")
+    assert sorted(os.listdir(os.path.join(queued["w"], b"S"))) == [b"LISTED.BAK", b"OTHER.BAK"]
+
+
+def test_directory_put_in_place_of_the_one_listed_at_a_prompt(queued, pty_session):
+    """The directory being listed is renamed away at the first prompt and a stranger takes
+    its name: no later DEL of that listing reaches into the stranger."""
+    kit.put_file(queued["w"], b"B.BAK")
+    s = pty_session([KV_ZAPR, "A:\\W\\S\\..\\*.BAK"], drives=queued["drives"])
+
+    def swap_at_first(path):
+        if path == b"A:\\W\\S\\..\\A.BAK":
+            os.rename(queued["w"], os.path.join(queued["outside"], b"W"))
+            os.rename(queued["stranger"], queued["w"])
+            for name in (b"A.BAK", b"B.BAK"):
+                kit.put_file(queued["w"], name, b"stranger")
+        return b"Y"
+
+    assert kit.answer_every_prompt(s, swap_at_first, timeout=60) == 1
+    shown = kit.prompts_in(s.raw)
+    assert shown == [b"A:\\W\\S\\..\\A.BAK", b"A:\\W\\S\\..\\B.BAK"]
+    assert kit.lines_after(s.raw.replace(b"\r\n", b"\n"), kit.UNABLE) == shown
+    assert sorted(os.listdir(queued["w"])) == [b"A.BAK", b"B.BAK", b"LISTED.BAK", b"OTHER.BAK"]
+    for name in (b"A.BAK", b"B.BAK"):
+        assert os.path.lexists(os.path.join(queued["outside"], b"W", name))
+
+
+def mount_over(source, target, how):
+    """Mounts on target; False where mounting is not permitted here."""
+    argv = {"bind_another": ["mount", "--bind", source, target],
+            "bind_itself": ["mount", "--bind", target, target],
+            "tmpfs": ["mount", "-t", "tmpfs", "kv-zapr-test", target]}[how]
+    if os.geteuid() != 0:
+        return False
+    try:
+        return subprocess.run(argv, capture_output=True, timeout=10).returncode == 0
+    except FileNotFoundError:
+        return False
+
+
+@pytest.mark.parametrize("how", ["bind_another", "bind_itself", "tmpfs"])
+def test_disk_mounted_on_a_queued_subdirectory_during_a_run(queued, tmp_path, how):
+    target = os.path.join(queued["w"], b"S")
+    if not mount_over(queued["stranger"], target, how):
+        pytest.skip("mounting needs root and a host that permits it")
+    subprocess.run(["umount", target], capture_output=True, timeout=10)
+    w, stranger = os.fsdecode(queued["w"]), os.fsdecode(queued["stranger"])
+    line = {"bind_another": f"mount --bind {stranger} {w}/S",
+            "bind_itself": f"mount --bind {w}/S {w}/S",
+            "tmpfs": f"mount -t tmpfs kv-zapr-test {w}/S && echo x > {w}/S/GONE.BAK"}[how]
+    comspec = interpreter_that_first_runs(tmp_path, line)
+    stranger_before = kit.manifest(queued["stranger"])
+    try:
+        result = kit.zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
+                          timeout=60)
+        assert kit.lines_after(result.stdout, CHANGED) == [b"A:\\W\\S\\*.BAK"]
+        assert kit.totals(result.stdout) == (2, 0, 2)
+        assert os.listdir(target) != []
+    finally:
+        subprocess.run(["umount", "-l", target], capture_output=True, timeout=10)
+    assert kit.manifest(queued["stranger"]) == stranger_before
+    assert os.listdir(target) == [b"LISTED.BAK"]
