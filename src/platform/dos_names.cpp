@@ -1,5 +1,6 @@
-// DOS names of host names: plain 8.3 where the host name already is one, else an alias
-// STEM~XYZ.EXT whose three digits come from a hash of the whole host name.
+// DOS names of host names: plain 8.3 where the host name already is one and names no
+// device, else an alias STE~WXYZ.EXT whose four digits come from a hash of the whole host
+// name.
 #include "platform/dos_names.h"
 
 #include "platform/dos.h"
@@ -10,8 +11,9 @@ namespace {
 
 constexpr unsigned fnv_offset = 2166136261u;
 constexpr unsigned fnv_prime = 16777619u;
-constexpr unsigned alias_space = 36u * 36u * 36u;
-constexpr std::size_t stem_room = 4;
+constexpr unsigned alias_space = 36u * 36u * 36u * 36u;
+constexpr std::size_t alias_digits = 4;
+constexpr std::size_t stem_room = 3;
 constexpr std::size_t ext_room = 3;
 
 // The length of the UTF-8 sequence a lead byte starts, or 0 for a byte that starts none.
@@ -69,6 +71,21 @@ bool shows_as_itself(long point) {
         return false;
     }
     return true;
+}
+
+// Whether the stem of a plain name (up to its dot) is a DOS device's name: a host file of
+// that name would hide behind the device.
+bool names_a_device(const char *name, std::size_t length) {
+    const char *dot = static_cast<const char *>(std::memchr(name, '.', length));
+    const std::size_t stem = dot == nullptr ? length : static_cast<std::size_t>(dot - name);
+    static const char *const devices[] = {"NUL", "CON", "PRN", "AUX", "CLOCK$"};
+    for (const char *device : devices) {
+        if (stem == std::strlen(device) && std::memcmp(name, device, stem) == 0) {
+            return true;
+        }
+    }
+    return stem == 4 && (std::memcmp(name, "COM", 3) == 0 || std::memcmp(name, "LPT", 3) == 0) &&
+           name[3] >= '1' && name[3] <= '9';
 }
 
 bool legal_in(unsigned char byte, bool high_allowed) {
@@ -167,7 +184,7 @@ int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_roo
         for (std::size_t i = 0; i < length; ++i) {
             upper_name[i] = dos_upcase_char(host_name[i]);
         }
-        if (is_plain(upper_name, length, high_allowed)) {
+        if (is_plain(upper_name, length, high_allowed) && !names_a_device(upper_name, length)) {
             std::memcpy(out, upper_name, length);
             out[length] = '\0';
             return dos_name_plain;
@@ -182,9 +199,11 @@ int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_roo
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     unsigned code = dos_name_hash(host_name, length) % alias_space;
     out[at++] = '~';
-    out[at++] = digits[code / (36 * 36)];
-    out[at++] = digits[code / 36 % 36];
-    out[at++] = digits[code % 36];
+    for (std::size_t i = alias_digits; i-- > 0;) {
+        out[at + i] = digits[code % 36];
+        code /= 36;
+    }
+    at += alias_digits;
     if (stem_length < length) {
         char ext[ext_room];
         const std::size_t ext_length =

@@ -8,8 +8,8 @@
 constexpr std::size_t dos_name_room = 13;
 
 enum DosNameKind : int {
-    dos_name_plain = 0, // the host name, a-z upper-cased, is a valid 8.3 name
-    dos_name_alias = 1, // STEM~XYZ.EXT made from the host name
+    dos_name_plain = 0, // the host name, a-z upper-cased, is a valid 8.3 name, no device's
+    dos_name_alias = 1, // STE~WXYZ.EXT made from the host name
 };
 
 // Writes the DOS name of the host name (length bytes, no NUL needed) into out and says

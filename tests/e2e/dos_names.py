@@ -31,14 +31,19 @@ def fnv1a(data):
     return h
 
 
-def base36_3(n):
+def base36_4(n):
     digits = b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-    n %= 36 ** 3
-    return bytes([digits[n // 1296], digits[n // 36 % 36], digits[n % 36]])
+    n %= 36 ** 4
+    return bytes(digits[n // 36 ** k % 36] for k in (3, 2, 1, 0))
+
+
+DEVICES = frozenset([b"NUL", b"CON", b"PRN", b"AUX", b"CLOCK$"] +
+                    [b"%s%d" % (d, i) for d in (b"COM", b"LPT") for i in range(1, 10)])
 
 
 def plain_name(name):
-    """The host name upper-cased when that is a valid 8.3 name, else None."""
+    """The host name upper-cased when that is a valid 8.3 name whose stem is no device's,
+    else None."""
     up = upper(name)
     ok = high_bytes_allowed(name)
     parts = up.split(b".")
@@ -51,16 +56,17 @@ def plain_name(name):
         ext = parts[1]
         if not 1 <= len(ext) <= 3 or not all(_legal(c, ok) for c in ext):
             return None
-    return up
+    # A device's name would hide the file behind the device.
+    return None if stem in DEVICES else up
 
 
 def alias_name(name):
     ok = high_bytes_allowed(name)
     dot = name.rfind(b".")
     stem, ext = (name[:dot], name[dot + 1:]) if dot > 0 else (name, b"")
-    kept_stem = bytes(c for c in upper(stem) if _legal(c, ok))[:4]
+    kept_stem = bytes(c for c in upper(stem) if _legal(c, ok))[:3]
     kept_ext = bytes(c for c in upper(ext) if _legal(c, ok))[:3]
-    alias = kept_stem + b"~" + base36_3(fnv1a(name))
+    alias = kept_stem + b"~" + base36_4(fnv1a(name))
     return alias + b"." + kept_ext if kept_ext else alias
 
 
@@ -69,13 +75,13 @@ def dos_name(name):
 
 
 def alias_cut_is_clean(name):
-    """Whether cutting the stem to four bytes keeps whole UTF-8 characters, so the alias
+    """Whether cutting the stem to three bytes keeps whole UTF-8 characters, so the alias
     does not depend on how a character split at the cut is treated."""
     if not high_bytes_allowed(name) or all(c < 0x80 for c in name):
         return True
     dot = name.rfind(b".")
     stem = name[:dot] if dot > 0 else name
-    kept = bytes(c for c in upper(stem) if _legal(c, True))[:4]
+    kept = bytes(c for c in upper(stem) if _legal(c, True))[:3]
     try:
         kept.decode("utf-8")
     except UnicodeDecodeError:

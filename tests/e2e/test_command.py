@@ -55,10 +55,22 @@ def test_aliased_long_name_deleted_by_its_alias_and_nothing_else(tree):
     for name in ("CMakeLists.txt", "CMakeLists.txt.bak", "cmake", "CMAK.TXT"):
         (tree / name).write_text("x")
     alias = dos_name("CMakeLists.txt")
-    assert alias.startswith("CMAK~") and alias.endswith(".TXT")
+    assert alias == "CMA~SPBZ.TXT"
     result = delete("A:\\" + alias, drives_of(tree))
     assert (result.returncode, result.stdout) == (0, b"")
     assert names_in(tree) == sorted(["CMakeLists.txt.bak", "cmake", "CMAK.TXT"])
+
+
+def test_host_file_named_as_the_null_device_goes_by_its_alias_only(tree):
+    for name in ("nul.txt", "NUL"):
+        (tree / name).write_text("x")
+    result = delete("A:\\NUL.TXT", drives_of(tree))
+    assert (result.returncode, result.stdout) == (1, b"Access denied\n")  # the device
+    assert names_in(tree) == ["NUL", "nul.txt"]
+    for name in ("nul.txt", "NUL"):
+        result = delete("A:\\" + dos_name(name), drives_of(tree))
+        assert (result.returncode, result.stdout) == (0, b""), name
+    assert names_in(tree) == []
 
 
 METACHAR_NAMES = ["semi;colon.txt", "amp&er", "pi|pe", "dol$lar", "back`tick", "quo'te",

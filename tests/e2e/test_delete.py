@@ -85,6 +85,19 @@ def test_a_long_host_name_is_offered_and_deleted_by_its_alias(drive):
     assert os.listdir(drive) == []
 
 
+def test_a_host_file_named_as_a_device_is_offered_and_deleted_by_its_alias(drive):
+    """nul.txt and CON.BAK do not hide behind the devices: each has an alias, offered and
+    deleted as itself, while the other files stay."""
+    device_named = [b"nul.txt", b"CON.BAK", b"nul", b"lpt1.bak"]
+    make_tree(drive.encode(), device_named + [b"KEEP.TXT"])
+    aliases = sorted(dos_name(n).decode() for n in device_named)
+    assert aliases == ["CON~82FV.BAK", "LPT~9SQM.BAK", "NUL~2UBA.TXT", "NUL~BCWW"]
+    result = walk(drive, "A:\\*", keys=b"ynyyy")
+    assert prompts(result.stdout) == ["A:\\" + a for a in sorted(aliases + ["KEEP.TXT"])]
+    assert totals(result.stdout) == (4, 1, 0)
+    assert os.listdir(drive) == ["KEEP.TXT"]
+
+
 def test_a_directory_that_is_a_link_is_never_entered(drive, tmp_path):
     outside = tmp_path / "outside"
     make_tree(str(outside), ["F.TXT", "DEEP/G.TXT"])

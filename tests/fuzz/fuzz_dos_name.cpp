@@ -16,18 +16,31 @@ void require(bool condition) {
     }
 }
 
-// Where the '~' before the hash digits stands: after a stem of at most four characters,
-// with the end or the extension's dot four places on. The stem may hold '~' itself.
+// Where the '~' before the four hash digits stands: after a stem of at most three
+// characters, with the end or the extension's dot five places on. The stem may hold '~'.
 std::size_t hash_tilde(const char *alias) {
     const std::size_t length = std::strlen(alias);
     std::size_t found = length;
-    for (std::size_t i = 0; i <= 4 && i + 4 <= length; ++i) {
-        if (alias[i] == '~' && (alias[i + 4] == '\0' || alias[i + 4] == '.')) {
+    for (std::size_t i = 0; i <= 3 && i + 5 <= length; ++i) {
+        if (alias[i] == '~' && (alias[i + 5] == '\0' || alias[i + 5] == '.')) {
             found = i;
         }
     }
     require(found < length);
     return found;
+}
+
+// Whether a plain name's stem is a device's, which would hide the host file behind it.
+bool device_stem(const char *name) {
+    static const char *const devices[] = {"NUL", "CON", "PRN", "AUX", "CLOCK$"};
+    const std::size_t stem = std::strcspn(name, ".");
+    for (const char *device : devices) {
+        if (stem == std::strlen(device) && std::strncmp(name, device, stem) == 0) {
+            return true;
+        }
+    }
+    return stem == 4 && (std::strncmp(name, "COM", 3) == 0 || std::strncmp(name, "LPT", 3) == 0) &&
+           name[3] >= '1' && name[3] <= '9';
 }
 
 } // namespace
@@ -53,16 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (kind == dos_name_plain) {
         require(length == size);
+        require(!device_stem(first.get()));
         for (std::size_t i = 0; i < size; ++i) {
             const char c = host[i];
             require(first[i] == ((c >= 'a' && c <= 'z') ? c - 32 : c));
         }
     } else {
-        require(std::strchr(first.get(), '~') != nullptr);
+        hash_tilde(first.get());
     }
 
     // Letter case alone changes nothing but the hash: the same kind, the same stem and
-    // extension, with the three hash digits after '~' aside.
+    // extension, with the four hash digits after '~' aside.
     std::unique_ptr<char[]> capital(new char[size == 0 ? 1 : size]);
     for (std::size_t i = 0; i < size; ++i) {
         const char c = host[i];
@@ -76,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t stem = hash_tilde(first.get());
         require(std::strlen(capital_name.get()) == length && capital_name[stem] == '~');
         require(std::memcmp(capital_name.get(), first.get(), stem) == 0);
-        require(std::strcmp(capital_name.get() + stem + 4, first.get() + stem + 4) == 0);
+        require(std::strcmp(capital_name.get() + stem + 5, first.get() + stem + 5) == 0);
     }
 
     // A DOS name is a host name too: it stays itself.

@@ -1,5 +1,6 @@
-// DOS names of host names: plain where the name already is a valid 8.3 name, else the
-// alias, whose digits are FNV-1a of the host name's bytes (values worked out separately).
+// DOS names of host names: plain where the name already is a valid 8.3 name whose stem is
+// no device's, else the alias, whose four digits are FNV-1a of the host name's bytes
+// modulo 36^4 (values worked out separately).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,16 +29,28 @@ const NameCase name_cases[] = {
     {"12345678.123", "12345678.123", dos_name_plain},
     {"a~b$c.{}_", "A~B$C.{}_", dos_name_plain},
     {"caf\xc3\xa9.txt", "CAF\xc3\xa9.TXT", dos_name_plain},
-    {"CMakeLists.txt", "CMAK~PBZ.TXT", dos_name_alias},
-    {".bashrc", "BASH~MUW", dos_name_alias},
-    {"+++", "~NZC", dos_name_alias},
-    {"a.b.c", "AB~L8F.C", dos_name_alias},
-    {"name.", "NAME~KWO", dos_name_alias},
-    {"my file.text", "MYFI~TX0.TEX", dos_name_alias},
+    {"CMakeLists.txt", "CMA~SPBZ.TXT", dos_name_alias},
+    {"Makefile~", "MAK~KBGT", dos_name_alias},
+    {".bashrc", "BAS~SMUW", dos_name_alias},
+    {"+++", "~7NZC", dos_name_alias},
+    {"a.b.c", "AB~KL8F.C", dos_name_alias},
+    {"name.", "NAM~OKWO", dos_name_alias},
+    {"my file.text", "MYF~KTX0.TEX", dos_name_alias},
     // Not UTF-8: the high byte is no legal character and is dropped.
-    {"\xff.txt", "~A94.TXT", dos_name_alias},
-    // A long UTF-8 stem is cut before a character, never inside one.
-    {"caf\xc3\xa9 au lait.txt", "CAF~7DB.TXT", dos_name_alias},
+    {"\xff.txt", "~SA94.TXT", dos_name_alias},
+    // A UTF-8 stem is cut before a character, never inside one.
+    {"\xc3\xa9\xc3\xa9 x", "\xc3\xa9~F27H", dos_name_alias},
+    // A device's name would hide the host file behind the device.
+    {"nul", "NUL~BCWW", dos_name_alias},
+    {"nul.txt", "NUL~2UBA.TXT", dos_name_alias},
+    {"NUL.TXT", "NUL~E14M.TXT", dos_name_alias},
+    {"CON.BAK", "CON~82FV.BAK", dos_name_alias},
+    {"clock$", "CLO~3ZI3", dos_name_alias},
+    {"com1.x", "COM~EO8Z.X", dos_name_alias},
+    {"lpt9.txt", "LPT~CKPW.TXT", dos_name_alias},
+    {"aux.c", "AUX~B536.C", dos_name_alias},
+    {"com0", "COM0", dos_name_plain},
+    {"nulx", "NULX", dos_name_plain},
 };
 
 TEST(DosNames, PlainAndAliasTable) {
@@ -113,8 +126,8 @@ TEST(DosNames, AliasDependsOnTheWholeNameNotOnlyItsParts) {
     int kind = -1;
     const std::string one = name_of("long name one.txt", &kind);
     const std::string two = name_of("long name two.txt", &kind);
-    EXPECT_EQ(one.substr(0, 5), "LONG~");
-    EXPECT_EQ(two.substr(0, 5), "LONG~");
+    EXPECT_EQ(one.substr(0, 4), "LON~");
+    EXPECT_EQ(two.substr(0, 4), "LON~");
     EXPECT_NE(one, two);
 }
 

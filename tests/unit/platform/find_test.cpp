@@ -75,12 +75,12 @@ TEST(Find, AttributeMaskKeepsHiddenSystemAndDirectoriesOut) {
     EXPECT_EQ(plain, (std::vector<std::string>{"!FIRST", "A.TXT", "B.TXT", "LNK", "NOEXT"}));
     const std::vector<Found> all = list("A:\\LIST\\*.*", 0x16);
     EXPECT_EQ(names(all), (std::vector<std::string>{".", "..", "!FIRST", "A.TXT", "B.TXT", "DIR1",
-                                                    "HIDD~879", "LNK", "NOEXT", "PIPE"}));
+                                                    "HID~0879", "LNK", "NOEXT", "PIPE"}));
     EXPECT_EQ(attribute_of(all, "."), attr_directory);
     EXPECT_EQ(attribute_of(all, "DIR1"), attr_directory);
     EXPECT_EQ(attribute_of(all, "A.TXT"), attr_archive | attr_read_only);
     EXPECT_EQ(attribute_of(all, "B.TXT"), attr_archive);
-    EXPECT_EQ(attribute_of(all, "HIDD~879"), attr_archive | attr_hidden);
+    EXPECT_EQ(attribute_of(all, "HID~0879"), attr_archive | attr_hidden);
     EXPECT_EQ(attribute_of(all, "PIPE"), attr_system);
     EXPECT_EQ(attribute_of(all, "LNK"), 0); // a link is a file, never followed
     const std::vector<std::string> dirs = names(list("A:\\LIST\\*.*", attr_directory));
