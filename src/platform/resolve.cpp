@@ -190,8 +190,18 @@ void resolve_forget() {
     close_cached();
 }
 
+// Whether the drive of the directory kept is still valid; when it is not, the directory
+// is let go, since nothing of an invalid drive may be reached any more.
+bool cached_drive_valid() {
+    if (drive_root_fd(cached.drive) >= 0) {
+        return true;
+    }
+    close_cached();
+    return false;
+}
+
 int resolve_directory(const char *dos_dir, ReachedDir *out) {
-    if (cached.fd >= 0 && std::strcmp(cached.key, dos_dir) == 0) {
+    if (cached.fd >= 0 && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()) {
         fill(out);
         return 0;
     }
@@ -293,7 +303,8 @@ void resolve_note_reported(const char *dos_dir, const char *dos_name, const char
 // 1 or 0 when the entry find last reported answers for the path at one fstatat, else -1.
 int resolve_reported_exists(const char *dos_dir, const char *dos_name) {
     if (reported.unique == 0 || cached.fd < 0 || std::strcmp(cached.key, dos_dir) != 0 ||
-        std::strcmp(reported.dir, dos_dir) != 0 || std::strcmp(reported.dos_name, dos_name) != 0) {
+        std::strcmp(reported.dir, dos_dir) != 0 || std::strcmp(reported.dos_name, dos_name) != 0 ||
+        !cached_drive_valid()) {
         return -1;
     }
     struct stat status;

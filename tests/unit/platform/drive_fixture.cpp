@@ -27,12 +27,15 @@ TestDrives make_drives() {
     }
     made_base = pattern;
     std::atexit(remove_tree);
-    TestDrives drives{pattern, std::string(pattern) + "/a", std::string(pattern) + "/d"};
+    TestDrives drives{pattern, std::string(pattern) + "/a", std::string(pattern) + "/d",
+                      std::string(pattern) + "/e"};
     make_dir(drives.a_root);
     make_dir(drives.d_root);
+    make_dir(drives.e_root);
     make_dir(drives.a_root + "/work");
     make_dir(drives.a_root + "/work/sub");
-    setenv("DOSDRIVES", ("a=" + drives.a_root + ";D=" + drives.d_root + ";").c_str(), 1);
+    setenv("DOSDRIVES",
+           ("a=" + drives.a_root + ";D=" + drives.d_root + ";e=" + drives.e_root + ";").c_str(), 1);
     if (chdir((drives.a_root + "/work/sub").c_str()) != 0) {
         throw std::runtime_error("chdir");
     }

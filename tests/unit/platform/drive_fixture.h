@@ -8,6 +8,7 @@ struct TestDrives {
     std::string base;   // the temporary directory holding both roots
     std::string a_root; // drive A:; the process's current directory is A:\WORK\SUB
     std::string d_root; // drive D:
+    std::string e_root; // drive E:, whose root one test takes away
 };
 
 // Makes the tree and the mapping at the first call.
