@@ -157,6 +157,9 @@ int dos_close_stream(DosStream *stream);
 // since no deletion of that run can happen. Standard streams are written out first. A Ctrl-Break during the command is
 // handed on at the caller's next service call, not here.
 int dos_run_command(const char *command);
+// The same with the command's standard output on the null device. Only the child's
+// standard output is changed, never the program's own.
+int dos_run_command_quietly(const char *command);
 
 // Milliseconds since the program started, or -1 when the host clock cannot be read.
 std::int32_t dos_clock_ms();

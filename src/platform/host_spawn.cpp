@@ -1,32 +1,125 @@
-// Starting a child with posix_spawn: no host shell in between, nothing inherited that the
-// child should not have.
+// Starting a child with vfork: nothing of the parent is copied, and the child puts right
+// only what the interpreter must not inherit, with system calls alone (it runs on the
+// parent's memory until its exec), then reports a failed exec through that memory.
 #include "platform/child.h"
 #include "platform/dos.h"
 
 #include <cerrno>
 #include <csignal>
-#include <spawn.h>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
 namespace {
 
-int set_up_attributes(posix_spawnattr_t *attributes) {
+constexpr int last_signal = 64;
+constexpr int first_closed = 3;
+
+// The kernel's own sigaction record, so that the C library's reserved signals can be
+// reset as well.
+struct KernelSigaction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    std::uint64_t mask;
+};
+
+struct StartPlan {
+    const char *path;
+    char *const *argv;
+    ChildOutput output;
+    std::uint64_t set_aside; // bit s-1: signal s is ignored or handled
+    volatile int exec_error;
+};
+
+// Exec resets handled signals but keeps ignored ones, and a handler of ours must not run in
+// the child before its exec: both are put back to the default. The platform sets every
+// disposition while it loads, so they are read once, at the first start.
+std::uint64_t dispositions_set_aside() {
+    static bool read = false;
+    static std::uint64_t set_aside = 0;
+    if (!read) {
+        read = true;
+        for (int signal_number = 1; signal_number <= last_signal; ++signal_number) {
+            KernelSigaction current{};
+            if (syscall(SYS_rt_sigaction, signal_number, nullptr, &current,
+                        sizeof current.mask) == 0 &&
+                current.handler != SIG_DFL) {
+                set_aside |= std::uint64_t{1} << (signal_number - 1);
+            }
+        }
+    }
+    return set_aside;
+}
+
+void reset_dispositions(std::uint64_t set_aside) {
+    const KernelSigaction fallback{SIG_DFL, 0, nullptr, 0};
+    for (int signal_number = 1; signal_number <= last_signal; ++signal_number) {
+        if ((set_aside & (std::uint64_t{1} << (signal_number - 1))) != 0) {
+            syscall(SYS_rt_sigaction, signal_number, &fallback, nullptr, sizeof fallback.mask);
+        }
+    }
+}
+
+// Everything the platform opens is close-on-exec; this also keeps back what was inherited.
+void close_from_third() {
+    if (syscall(SYS_close_range, first_closed, ~0U, 0) == 0) {
+        return;
+    }
+    struct rlimit limit {};
+    if (syscall(SYS_prlimit64, 0, RLIMIT_NOFILE, nullptr, &limit) != 0) {
+        limit.rlim_cur = 1024;
+    }
+    for (rlim_t fd = first_closed; fd < limit.rlim_cur; ++fd) {
+        syscall(SYS_close, static_cast<int>(fd));
+    }
+}
+
+// With every descriptor above 2 closed the null device always finds a free one; should it
+// not open, the command runs with the program's standard output, as DOS would.
+void discard_output() {
+    const long null_device =
+        syscall(SYS_openat, AT_FDCWD, "/dev/null", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (null_device < 0) {
+        return;
+    }
+    syscall(SYS_dup3, null_device, 1, 0);
+    syscall(SYS_close, null_device);
+}
+
+[[noreturn]] void become_child(StartPlan *plan) {
+    reset_dispositions(plan->set_aside);
+    close_from_third();
+    if (plan->output == child_output_discarded) {
+        discard_output();
+    }
+    const std::uint64_t no_signals = 0;
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &no_signals, nullptr, sizeof no_signals);
+    syscall(SYS_execve, plan->path, plan->argv, environ);
+    plan->exec_error = errno != 0 ? errno : ENOEXEC;
+    _exit(127);
+}
+
+// The child inherits every signal blocked, so none reaches it before its dispositions are
+// reset; it empties its mask just before the exec.
+pid_t start(StartPlan *plan) {
     sigset_t all;
-    sigset_t none;
+    sigset_t previous;
     sigfillset(&all);
-    sigemptyset(&none);
-    if (posix_spawnattr_init(attributes) != 0) {
-        return -1;
+    sigprocmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        become_child(plan);
     }
-    if (posix_spawnattr_setsigdefault(attributes, &all) != 0 ||
-        posix_spawnattr_setsigmask(attributes, &none) != 0 ||
-        posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) != 0) {
-        posix_spawnattr_destroy(attributes);
-        return -1;
-    }
-    return 0;
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return pid;
 }
 
 // DOS's own EXEC errors for why the host could not start the program.
@@ -49,28 +142,16 @@ int start_error(int host_error) {
 
 } // namespace
 
-int host_spawn(const char *path, char *const argv[]) {
-    posix_spawnattr_t attributes;
-    if (set_up_attributes(&attributes) != 0) {
-        dos_errno = dos_no_memory;
+int host_spawn(const char *path, char *const argv[], ChildOutput output) {
+    StartPlan plan{path, argv, output, dispositions_set_aside(), 0};
+    const pid_t pid = start(&plan);
+    if (pid < 0) {
+        dos_errno = start_error(errno);
         return -1;
     }
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
-        posix_spawnattr_destroy(&attributes);
-        dos_errno = dos_no_memory;
-        return -1;
-    }
-    // Our own descriptors are close-on-exec; this also keeps back any that were inherited.
-    int result = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    pid_t pid = -1;
-    if (result == 0) {
-        result = posix_spawn(&pid, path, &actions, &attributes, argv, environ);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0) {
-        dos_errno = start_error(result);
+    if (plan.exec_error != 0) {
+        host_wait_child(pid);
+        dos_errno = start_error(plan.exec_error);
         return -1;
     }
     return pid;

@@ -53,12 +53,10 @@ void tell_start_failure(const char *comspec) {
                 dos_error_text(dos_errno));
 }
 
-} // namespace
-
-// Unlike the other services, this one hands no press on: its caller may have standard
-// output on the null device around it, where the handler's message would be lost. A press
-// during the child waits for the caller's next service call.
-int dos_run_command(const char *command) {
+// Unlike the other services, this one hands no press on: a press during the child waits for
+// the caller's next service call, by when whatever the caller showed around the command is
+// in place again.
+int run_command(const char *command, ChildOutput output) {
     default_comspec();
     const char *comspec = std::getenv("COMSPEC");
     if (comspec == nullptr || comspec[0] == '\0') {
@@ -73,7 +71,7 @@ int dos_run_command(const char *command) {
     con_flush();
     char switch_text[] = "/C";
     char *argv[] = {const_cast<char *>(comspec), switch_text, const_cast<char *>(command), nullptr};
-    int pid = platform_start_child(comspec, argv);
+    int pid = platform_start_child(comspec, argv, output);
     if (pid < 0) {
         const int reason = dos_errno;
         tell_start_failure(comspec);
@@ -84,4 +82,14 @@ int dos_run_command(const char *command) {
         return -1;
     }
     return 0;
+}
+
+} // namespace
+
+int dos_run_command(const char *command) {
+    return run_command(command, child_output_inherited);
+}
+
+int dos_run_command_quietly(const char *command) {
+    return run_command(command, child_output_discarded);
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "search/quiet_output.h"
 
 namespace {
 
@@ -102,7 +101,9 @@ void merge_path(char *out, const char *drive, const char *dir, const char *name,
 }
 
 // A path too long for DOS is refused whole rather than cut, since a cut path names
-// another file.
+// another file. The command's standard output goes to the null device in the child alone,
+// so the program's own is where it was after every call, and a Ctrl-Break during the
+// command, handed on at the next service call, is told where the user sees it.
 int delete_file_via_shell(const char *dir, const char *name) {
     if (!present(dir) || !present(name) || merged_length(dir, name) >= dos_max_path) {
         return 0;
@@ -113,9 +114,6 @@ int delete_file_via_shell(const char *dir, const char *name) {
     if (build_delete_command(command, path) == 0) {
         return 0;
     }
-    QuietOutput quiet;
-    silence_stdout(&quiet);
-    dos_run_command(command);
-    restore_stdout(&quiet);
+    dos_run_command_quietly(command);
     return dos_entry_exists(path) == 0 ? 1 : 0;
 }

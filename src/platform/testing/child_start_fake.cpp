@@ -3,7 +3,37 @@
 #include "platform/dos.h"
 #include "test_state.h"
 
-int platform_start_child(const char *path, char *const argv[]) {
+namespace {
+
+constexpr int standard_output = 1;
+
+// The acted-out child runs in this process, so its standard output on the null device is
+// the process's own, moved for the act and put back. Where the null device cannot be
+// opened or the handle not saved, it runs with standard output as it is, as a real child
+// does that cannot open the device.
+void act_as_child(const char *command_line, ChildOutput output) {
+    int saved = -1;
+    if (output == child_output_discarded) {
+        DosStream *null_device = dos_open_stream("NUL", "w");
+        if (null_device != nullptr) {
+            saved = dos_dup(standard_output);
+            if (saved != -1 && dos_force_dup(dos_stream_handle(null_device), standard_output) != 0) {
+                dos_close(saved);
+                saved = -1;
+            }
+            dos_close_stream(null_device);
+        }
+    }
+    test_state.child_action(command_line);
+    if (saved != -1) {
+        dos_force_dup(saved, standard_output);
+        dos_close(saved);
+    }
+}
+
+} // namespace
+
+int platform_start_child(const char *path, char *const argv[], ChildOutput output) {
     const char *command_line = argv[1] != nullptr && argv[2] != nullptr ? argv[2] : "";
     test_state.commands.emplace_back(command_line);
     switch (test_state.child_mode) {
@@ -12,11 +42,11 @@ int platform_start_child(const char *path, char *const argv[]) {
         return -1;
     case child_record_only:
         if (test_state.child_action != nullptr) {
-            test_state.child_action(command_line);
+            act_as_child(command_line, output);
         }
         return 0;
     case child_run_real:
         break;
     }
-    return host_spawn(path, argv);
+    return host_spawn(path, argv, output);
 }

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -185,27 +186,70 @@ TEST_F(RunCommand, RefusesAnEmptyComspecAMissingInterpreterAndALongCommand) {
     EXPECT_EQ(dos_run_command("DEL X"), -1);
     setenv("COMSPEC", "/nonexistent/interpreter", 1);
     EXPECT_EQ(dos_run_command("DEL X"), -1);
+    EXPECT_EQ(dos_run_command_quietly("DEL X"), -1);
+    const std::string not_executable = testing::TempDir() + "not-executable";
+    close(open(not_executable.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    setenv("COMSPEC", not_executable.c_str(), 1);
+    EXPECT_EQ(dos_run_command("DEL X"), -1);
     setenv("COMSPEC", "/bin/true", 1);
     EXPECT_EQ(dos_run_command(std::string(123, 'A').c_str()), 0);
     EXPECT_EQ(dos_run_command(std::string(124, 'A').c_str()), -1);
 }
 
+// An interpreter that says its arguments, or what its standard output is, in a file.
+std::string interpreter_script(const std::string &name, const std::string &line) {
+    std::string script = testing::TempDir() + name;
+    int fd = open(script.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0700);
+    std::string body = "#!/bin/sh\n" + line + "\n";
+    EXPECT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
+    close(fd);
+    return script;
+}
+
+std::string file_text(const std::string &path) {
+    char buffer[256] = {};
+    int in = open(path.c_str(), O_RDONLY);
+    if (in >= 0) {
+        EXPECT_GE(read(in, buffer, sizeof buffer - 1), 0);
+        close(in);
+    }
+    return buffer;
+}
+
 TEST_F(RunCommand, PassesTheCommandAsOneWordAfterSlashC) {
     std::string out = testing::TempDir() + "argv.txt";
-    std::string script = testing::TempDir() + "record-argv.sh";
-    int fd = open(script.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0700);
-    ASSERT_GE(fd, 0);
-    std::string body = "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + out + "'\n";
-    ASSERT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
-    close(fd);
-    setenv("COMSPEC", script.c_str(), 1);
+    setenv("COMSPEC",
+           interpreter_script("record-argv.sh", "printf '%s|' \"$#\" \"$@\" > '" + out + "'")
+               .c_str(),
+           1);
     ASSERT_EQ(dos_run_command("DEL \"A:\\X Y;Z.BAK\""), 0);
-    char buffer[256] = {};
-    int in = open(out.c_str(), O_RDONLY);
-    ASSERT_GE(in, 0);
-    ASSERT_GT(read(in, buffer, sizeof buffer - 1), 0);
-    close(in);
-    EXPECT_STREQ(buffer, "2|/C|DEL \"A:\\X Y;Z.BAK\"|");
+    EXPECT_EQ(file_text(out), "2|/C|DEL \"A:\\X Y;Z.BAK\"|");
+}
+
+// Quietly, the child alone has the null device on its standard output: what it prints is
+// lost, and the program's own standard output never leaves its destination.
+TEST_F(RunCommand, QuietlyPutsTheNullDeviceOnTheChildsOutputOnly) {
+    std::string out = testing::TempDir() + "child-stdout.txt";
+    setenv("COMSPEC",
+           interpreter_script("say-stdout.sh",
+                              "exec 3>&1; readlink /proc/self/fd/3 > '" + out + "'; echo CHILD SAYS")
+               .c_str(),
+           1);
+    struct stat before {};
+    ASSERT_EQ(fstat(1, &before), 0);
+    testing::internal::CaptureStdout();
+    con_printf("before ");
+    ASSERT_EQ(dos_run_command_quietly("DEL X"), 0);
+    const std::string quiet_child_output = file_text(out);
+    con_printf("between ");
+    ASSERT_EQ(dos_run_command("DEL X"), 0);
+    con_flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "before between CHILD SAYS\n");
+    EXPECT_EQ(quiet_child_output, "/dev/null\n");
+    struct stat after {};
+    ASSERT_EQ(fstat(1, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_dev, before.st_dev);
 }
 
 } // namespace
