@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "platform/dos_names.h"
+#include "platform/host_stat.h"
 
 constexpr std::size_t host_name_room = 256;
 constexpr std::size_t host_path_room = 16384;

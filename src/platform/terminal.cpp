@@ -4,7 +4,6 @@
 #include "platform/console.h"
 #include "platform/host_io.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -51,7 +50,7 @@ int save_mode(int fd) {
     if (saved_fd >= 0 || tcgetattr(fd, &saved_mode) != 0) {
         return -1;
     }
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST); // the builtin: <atomic> needs more than musl gives
     saved_fd = fd;
     return 0;
 }
