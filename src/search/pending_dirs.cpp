@@ -1,5 +1,5 @@
-// The list keeps no tail pointer: each append walks it from the first entry, which is
-// cheap for the subdirectories of one directory.
+// The list keeps its last entry, so appends are linked behind it at once: the order and the
+// entries are those of a walk from the first entry, in constant time.
 #include "search/pending_dirs.h"
 
 #include <cstring>
@@ -7,14 +7,6 @@
 #include "platform/dos.h"
 
 namespace {
-
-PendingDir *last_entry(PendingDir *first) {
-    PendingDir *entry = first;
-    while (entry != nullptr && entry->next != nullptr) {
-        entry = entry->next;
-    }
-    return entry;
-}
 
 char *append_text(char *to, const char *text) {
     const std::size_t length = std::strlen(text);
@@ -26,7 +18,6 @@ char *append_text(char *to, const char *text) {
 
 int add_pending_dir(PendingDirList *list, const char *drive, const char *dir, const char *pattern,
                     const char *name, const DosIdentity &identity) {
-    PendingDir *last = last_entry(*list);
     auto *entry = static_cast<PendingDir *>(dos_malloc(sizeof(PendingDir)));
     if (entry == nullptr) {
         return 0;
@@ -47,21 +38,22 @@ int add_pending_dir(PendingDirList *list, const char *drive, const char *dir, co
     entry->next = nullptr;
     entry->mask = mask;
     entry->identity = identity;
-    if (last == nullptr) {
-        *list = entry;
+    if (list->last == nullptr) {
+        list->first = entry;
     } else {
-        last->next = entry;
+        list->last->next = entry;
     }
+    list->last = entry;
     return 1;
 }
 
 void free_pending_dirs(PendingDirList *list) {
-    PendingDir *entry = *list;
+    PendingDir *entry = list->first;
     while (entry != nullptr) {
         PendingDir *next = entry->next;
         dos_free(entry->mask);
         dos_free(entry);
         entry = next;
     }
-    *list = nullptr;
+    *list = {nullptr, nullptr};
 }

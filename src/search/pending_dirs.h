@@ -10,8 +10,12 @@ struct PendingDir {
     DosIdentity identity; // the subdirectory as listed: it is entered only while it is this one
 };
 
-// The first entry, null when the list is empty.
-using PendingDirList = PendingDir *;
+// The entries first to last; both null when the list is empty. The last is kept so that an
+// append takes the same time however many subdirectories a directory has.
+struct PendingDirList {
+    PendingDir *first;
+    PendingDir *last;
+};
 
 // Appends the mask drive + dir + name + '\' + pattern with the subdirectory's identity: 1
 // when added, 0 when memory for the entry or its text cannot be had, the list then exactly

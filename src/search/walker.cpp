@@ -169,12 +169,12 @@ void walk_level(const char *mask, const DosIdentity *identity) {
         report_not_searched(outcome, mask);
         return;
     }
-    PendingDirList pending = nullptr;
+    PendingDirList pending = {nullptr, nullptr};
     if (list_directory(find_pattern, identity, &pending) == list_dir_changed) {
         mark_run_failed();
         con_printf("\nDirectory changed, not searched: %s", mask);
     }
-    for (PendingDir *entry = pending; entry != nullptr; entry = entry->next) {
+    for (PendingDir *entry = pending.first; entry != nullptr; entry = entry->next) {
         walk_level(entry->mask, &entry->identity);
     }
     free_pending_dirs(&pending);

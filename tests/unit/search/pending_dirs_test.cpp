@@ -16,7 +16,7 @@ constexpr DosIdentity listed = {0x801, 4242};
 
 std::vector<std::string> masks_of(PendingDirList list) {
     std::vector<std::string> masks;
-    for (PendingDir *entry = list; entry != nullptr; entry = entry->next) {
+    for (PendingDir *entry = list.first; entry != nullptr; entry = entry->next) {
         masks.emplace_back(entry->mask);
     }
     return masks;
@@ -29,7 +29,7 @@ class PendingDirs : public testing::Test {
         test_platform_reset();
         free_pending_dirs(&list);
     }
-    PendingDirList list = nullptr;
+    PendingDirList list = {nullptr, nullptr};
 };
 
 struct MaskCase {
@@ -45,7 +45,7 @@ const MaskCase mask_cases[] = {
 
 TEST_F(PendingDirs, BuildsEachMaskFromItsFivePieces) {
     for (const MaskCase &c : mask_cases) {
-        PendingDirList one = nullptr;
+        PendingDirList one = {nullptr, nullptr};
         ASSERT_EQ(add_pending_dir(&one, c.drive, c.dir, c.pattern, c.name, listed), 1);
         EXPECT_EQ(masks_of(one), std::vector<std::string>{c.mask});
         free_pending_dirs(&one);
@@ -55,22 +55,24 @@ TEST_F(PendingDirs, BuildsEachMaskFromItsFivePieces) {
 TEST_F(PendingDirs, EachEntryKeepsTheIdentityItWasListedWith) {
     ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE", listed), 1);
     ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO", DosIdentity{7, 9}), 1);
-    EXPECT_EQ(list->identity.device, listed.device);
-    EXPECT_EQ(list->identity.inode, listed.inode);
-    EXPECT_EQ(list->next->identity.device, 7u);
-    EXPECT_EQ(list->next->identity.inode, 9u);
+    EXPECT_EQ(list.first->identity.device, listed.device);
+    EXPECT_EQ(list.first->identity.inode, listed.inode);
+    EXPECT_EQ(list.first->next->identity.device, 7u);
+    EXPECT_EQ(list.first->next->identity.inode, 9u);
 }
 
 TEST_F(PendingDirs, FirstEntryIsFirstAndLastThenTheNextIsLinkedBehind) {
     ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE", listed), 1);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->next, nullptr);
-    PendingDir *first = list;
+    ASSERT_NE(list.first, nullptr);
+    EXPECT_EQ(list.first->next, nullptr);
+    EXPECT_EQ(list.last, list.first);
+    PendingDir *first = list.first;
     ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO", listed), 1);
-    EXPECT_EQ(list, first);
+    EXPECT_EQ(list.first, first);
     ASSERT_NE(first->next, nullptr);
     EXPECT_STREQ(first->next->mask, "C:\\TWO\\*.*");
     EXPECT_EQ(first->next->next, nullptr);
+    EXPECT_EQ(list.last, first->next);
 }
 
 TEST_F(PendingDirs, ReadsBackInTheOrderAdded) {
@@ -83,6 +85,7 @@ TEST_F(PendingDirs, ReadsBackInTheOrderAdded) {
         expected.push_back("D:\\X\\" + name + "\\*.TXT");
     }
     EXPECT_EQ(masks_of(list), expected);
+    EXPECT_STREQ(list.last->mask, "D:\\X\\Q\\*.TXT");
 }
 
 // 0: the entry itself cannot be had; 1: the entry can, its text cannot.
@@ -91,17 +94,19 @@ class PendingDirsOutOfMemory : public PendingDirs, public testing::WithParamInte
 TEST_P(PendingDirsOutOfMemory, LeavesAnEmptyListEmpty) {
     test_platform_fail_alloc_after(GetParam());
     EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "SUB", listed), 0);
-    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.last, nullptr);
 }
 
 TEST_P(PendingDirsOutOfMemory, LeavesAFilledListAsItWas) {
     ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "ONE", listed), 1);
     ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "TWO", listed), 1);
-    PendingDir *first = list;
-    PendingDir *second = list->next;
+    PendingDir *first = list.first;
+    PendingDir *second = list.first->next;
     test_platform_fail_alloc_after(GetParam());
     EXPECT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", "THREE", listed), 0);
-    EXPECT_EQ(list, first);
+    EXPECT_EQ(list.first, first);
+    EXPECT_EQ(list.last, second);
     EXPECT_EQ(first->next, second);
     EXPECT_EQ(second->next, nullptr);
     EXPECT_EQ(masks_of(list), (std::vector<std::string>{"C:\\ONE\\*.*", "C:\\TWO\\*.*"}));
@@ -122,7 +127,8 @@ TEST_F(PendingDirs, AppendsAgainOnceMemoryReturns) {
 
 TEST_F(PendingDirs, FreeingAnEmptyListLeavesItEmpty) {
     free_pending_dirs(&list);
-    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.last, nullptr);
 }
 
 TEST_F(PendingDirs, FreeingAFilledListEmptiesIt) {
@@ -130,7 +136,8 @@ TEST_F(PendingDirs, FreeingAFilledListEmptiesIt) {
         ASSERT_EQ(add_pending_dir(&list, "C:", "\\", "*.*", name, listed), 1);
     }
     free_pending_dirs(&list);
-    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.last, nullptr);
 }
 
 } // namespace
