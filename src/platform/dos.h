@@ -129,6 +129,10 @@ int dos_start_drives(int start, const char *prefix);
 int dos_current_drive();
 int dos_current_directory(int drive, char *buffer);
 
+// 1 when the drive (0 for A) is C: on the host's root only because DOSDRIVES does not map
+// C: itself (unset, or naming other letters only); 0 otherwise.
+int dos_drive_is_default_host_root(int drive);
+
 // Full path of a DOS path: drive, '\' from the root, "." and ".." resolved, upper-cased.
 // Null when the drive is invalid, the path needs a current directory that cannot be
 // reported, ".." passes the root, or the result with its terminator exceeds size bytes.

@@ -152,6 +152,9 @@ void report_not_searched(LevelOutcome outcome, const char *mask) {
     case level_no_memory:
         con_printf("\nNot enough memory, not searched: %s", mask);
         break;
+    case level_host_root:
+        con_printf("\nRoot of the host not searched without prompts: %s", mask);
+        break;
     case level_not_found:
     case level_ready:
         break;

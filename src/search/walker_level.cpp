@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "app/run_state.h"
 #include "platform/dos.h"
 
 MaskPieces mask_pieces;
@@ -155,6 +156,14 @@ LevelOutcome make_full_dir() {
     return level_ready;
 }
 
+// Without prompts, the host's root is not emptied unless the user mapped C: onto it
+// himself: a DOS habit such as "-P /T" would otherwise walk the whole host.
+bool host_root_unprompted() {
+    const char *full = mask_pieces.full_dir;
+    return !run_options.prompt_each_file && std::strcmp(full + 1, ":\\") == 0 &&
+           dos_drive_is_default_host_root(full[0] - 'A') == 1;
+}
+
 char *make_find_pattern() {
     static const char every_entry[] = "*.*";
     const std::size_t length = std::strlen(mask_pieces.full_dir);
@@ -186,6 +195,9 @@ LevelOutcome prepare_level(const char *mask, char **find_pattern) {
     const LevelOutcome full = make_full_dir();
     if (full != level_ready) {
         return full;
+    }
+    if (host_root_unprompted()) {
+        return level_host_root;
     }
     *find_pattern = make_find_pattern();
     return *find_pattern == nullptr ? level_no_memory : level_ready;

@@ -25,6 +25,7 @@ enum LevelOutcome {
     level_no_current_dir, // the drive's current directory cannot be reported
     level_no_memory,      // no heap memory for the find pattern
     level_not_found,      // an invalid drive, or ".." above the root: nothing to list
+    level_host_root,      // the host's root, by default C:, without prompts
 };
 
 // Fills mask_pieces from mask and, when ready, *find_pattern with full_dir + "*.*" in

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/run_state.h"
 #include "platform/dos.h"
 #include "search_drive.h"
 
@@ -43,6 +44,7 @@ class WalkerLevel : public SearchTest, public testing::WithParamInterface<LevelC
 
 TEST_P(WalkerLevel, SplitsTheMaskIntoPatternAndPrefix) {
     const LevelCase &c = GetParam();
+    run_options.prompt_each_file = true; // C:\ is refused without prompts
     char *find_pattern = nullptr;
     ASSERT_EQ(prepare_level(c.mask, &find_pattern), level_ready);
     EXPECT_STREQ(mask_pieces.file_pattern, c.file_pattern);
@@ -68,6 +70,26 @@ TEST_F(SearchTest, ALevelThatNamesNoDirectoryFindsNothing) {
         char *find_pattern = nullptr;
         EXPECT_EQ(prepare_level(mask, &find_pattern), level_not_found) << mask;
         EXPECT_EQ(find_pattern, nullptr);
+    }
+}
+
+// The test's drives map A: only, so C: is the host root by default: without prompts a
+// mask whose directory is its root is refused before anything is listed.
+TEST_F(SearchTest, TheHostRootByDefaultIsRefusedWithoutPrompts) {
+    for (const char *mask : {"C:\\*.BAK", "c:/", "C:\\DOS", "C:\\TMP\\..\\*.*"}) {
+        char *find_pattern = nullptr;
+        run_options.prompt_each_file = false;
+        EXPECT_EQ(prepare_level(mask, &find_pattern), level_host_root) << mask;
+        EXPECT_EQ(find_pattern, nullptr);
+        run_options.prompt_each_file = true;
+        EXPECT_EQ(prepare_level(mask, &find_pattern), level_ready) << mask;
+        dos_free(find_pattern);
+    }
+    run_options.prompt_each_file = false;
+    for (const char *mask : {"C:\\TMP\\*.BAK", "A:\\*.BAK", "\\*.BAK"}) {
+        char *find_pattern = nullptr;
+        EXPECT_EQ(prepare_level(mask, &find_pattern), level_ready) << mask;
+        dos_free(find_pattern);
     }
 }
 
