@@ -77,20 +77,17 @@ struct DosIdentity {
 };
 
 // While a find's listing is open (from find first until find next reports the end): the
-// identity of the entry the record reports, and of the directory being listed. 0, or -1
-// when the record's listing is not open.
+// identity of the entry the record reports: 0, or -1 when the record's listing is not open.
+// And whether the path of the directory being listed still leads to that directory, as it
+// did at find first: 1 or 0 (0 too when the listing is not open).
 int dos_find_identity(const FindRecord *record, DosIdentity *entry);
-int dos_find_dir_identity(const FindRecord *record, DosIdentity *dir);
+int dos_find_dir_unchanged(const FindRecord *record);
 
 // Find first on a directory only while it is the one identified: the identity is checked on
 // the very descriptor then listed, never on a name looked up again. -1 with dos_errno
 // dos_directory_changed when another directory, or a mount, stands in its place.
 int dos_find_first_of(const char *path, int attribute_mask, const DosIdentity *dir,
                       FindRecord *record);
-
-// Whether a full DOS directory path ("A:\X\Y\" or "A:\") names, resolved afresh from its
-// drive's root now, the directory identified: 1 or 0.
-int dos_directory_is(const char *dos_dir, const DosIdentity *dir);
 
 // Split a path into drive ("C:"), directory (with its trailing separator), name and
 // extension (with its dot); absent parts are empty, leading blanks are skipped and at most

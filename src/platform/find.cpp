@@ -22,6 +22,8 @@ struct OpenFind {
     char pattern[fcb_width];
     char dir[dos_max_path];
     DosIdentity dir_identity;
+    int drive;
+    char *host_path; // the listed directory's below its drive's root
     Listing listing;
 };
 
@@ -62,6 +64,7 @@ void release(OpenFind *find) {
         }
     }
     listing_free(&find->listing);
+    std::free(find->host_path);
     std::free(find);
 }
 
@@ -126,9 +129,10 @@ int take_pattern(const char *path, OpenFind *find) {
     return 0;
 }
 
-// Whether the directory reached is still the one identified: a directory renamed into
-// its place has another inode, and one mounted on it another device or a mount's root
-// (a bind mount of the directory onto itself keeps both numbers).
+// Whether the directory reached is still the subdirectory identified: a directory renamed
+// into its place has another inode, and one mounted on it another device or a mount's root
+// (a bind mount of the directory onto itself keeps both numbers). Listings never report a
+// mount point, so a queued subdirectory is never one.
 bool still_identified(const ReachedDir &dir, const DosIdentity *identity) {
     if (identity == nullptr) {
         return true;
@@ -137,6 +141,15 @@ bool still_identified(const ReachedDir &dir, const DosIdentity *identity) {
                             (dir.status->stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     return static_cast<std::uint64_t>(dir.device) == identity->device &&
            static_cast<std::uint64_t>(dir.inode) == identity->inode && !mount_root;
+}
+
+char *copy_text(const char *text) {
+    const std::size_t size = std::strlen(text) + 1;
+    auto *copy = static_cast<char *>(std::malloc(size));
+    if (copy != nullptr) {
+        std::memcpy(copy, text, size);
+    }
+    return copy;
 }
 
 // The listed entry behind a record, while its listing is open.
@@ -172,10 +185,18 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
         dos_errno = dos_directory_changed;
         return -1;
     }
+    find->host_path = copy_text(dir.host_path);
+    if (find->host_path == nullptr) {
+        std::free(find);
+        dos_errno = dos_no_memory;
+        return -1;
+    }
     if (listing_read(&dir, find->dir, depth, &find->listing) != 0) {
+        std::free(find->host_path);
         std::free(find);
         return -1;
     }
+    find->drive = dir.drive;
     find->dir_identity = {static_cast<std::uint64_t>(dir.device),
                           static_cast<std::uint64_t>(dir.inode)};
     find->attribute_mask = attribute_mask & 0xFF;
@@ -208,37 +229,29 @@ int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
     return 0;
 }
 
-int dos_find_dir_identity(const FindRecord *record, DosIdentity *dir) {
+int dos_find_dir_unchanged(const FindRecord *record) {
     const OpenFind *find = find_of(record);
     if (find == nullptr) {
-        dos_errno = dos_no_more_files;
-        return -1;
-    }
-    *dir = find->dir_identity;
-    return 0;
-}
-
-int dos_directory_is(const char *dos_dir, const DosIdentity *dir) {
-    char key[dos_max_path];
-    const std::size_t length = std::strlen(dos_dir);
-    if (length < 2 || length >= sizeof key) {
         return 0;
     }
-    std::memcpy(key, dos_dir, length + 1);
-    if (length > 2 && key[length - 1] == '\\') {
-        key[length - 1] = '\0';
+    const DosIdentity &listed = find->dir_identity;
+    const int leads = resolve_still_leads_to(find->drive, find->host_path,
+                                             static_cast<dev_t>(listed.device),
+                                             static_cast<ino_t>(listed.inode));
+    if (leads >= 0) {
+        return leads;
     }
-    if (std::strcmp(key + 1, ":\\") == 0) {
-        key[2] = '\0';
-    }
-    // Afresh from the root: the directory kept open is the one listed, whatever its name
-    // names now.
+    // Without openat2, by its DOS path afresh from the root: the directory kept open is
+    // the one listed, whatever its name names now.
     resolve_forget();
     ReachedDir reached;
-    if (resolve_directory(key, &reached) != 0) {
+    if (resolve_directory(find->dir, &reached) != 0) {
         return 0;
     }
-    return still_identified(reached, dir) ? 1 : 0;
+    return static_cast<std::uint64_t>(reached.device) == listed.device &&
+                   static_cast<std::uint64_t>(reached.inode) == listed.inode
+               ? 1
+               : 0;
 }
 
 int dos_find_next(FindRecord *record) {

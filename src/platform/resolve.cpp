@@ -186,6 +186,23 @@ int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_ro
     return more < 0 ? -1 : count;
 }
 
+int resolve_still_leads_to(int drive, const char *host_path, dev_t device, ino_t inode) {
+    const int root_fd = drive_root_fd(drive);
+    if (root_fd < 0) {
+        return 0;
+    }
+    const int fd = open_beneath(root_fd, host_path[0] == '\0' ? "." : host_path);
+    if (fd < 0) {
+        return openat2_missing ? -1 : 0;
+    }
+    struct statx status;
+    const bool same = statx(fd, "", AT_EMPTY_PATH, STATX_INO, &status) == 0 &&
+                      makedev(status.stx_dev_major, status.stx_dev_minor) == device &&
+                      status.stx_ino == inode;
+    close(fd);
+    return same ? 1 : 0;
+}
+
 void resolve_forget() {
     close_cached();
 }

@@ -24,9 +24,7 @@ enum Answer { answer_delete, answer_keep, answer_quit, answer_none };
 // directory listed may have been renamed away and another put in its place; DEL runs only
 // while the path still leads to the directory listed.
 bool listed_directory_in_place(const FindRecord &record) {
-    DosIdentity listed;
-    return dos_find_dir_identity(&record, &listed) == 0 &&
-           dos_directory_is(mask_pieces.full_dir, &listed) == 1;
+    return dos_find_dir_unchanged(&record) == 1;
 }
 
 // A file counts as deleted only once it is gone; a refusal is told and counted as passed.

@@ -225,3 +225,24 @@ def test_disk_mounted_on_a_queued_subdirectory_during_a_run(queued, tmp_path, ho
         subprocess.run(["umount", "-l", target], capture_output=True, timeout=10)
     assert kit.manifest(queued["stranger"]) == stranger_before
     assert os.listdir(target) == [b"LISTED.BAK"]
+
+
+def test_a_mask_naming_a_mount_point_is_searched(world, tmp_path):
+    """A path that names a mount point is resolved, so the files of a disk mounted on the
+    directory a mask names are deleted, while no walk from above enters it."""
+    target = os.path.join(world["drive"], b"MNT")
+    os.mkdir(target)
+    if not mount_over(None, target, "tmpfs"):
+        pytest.skip("mounting needs root and a host that permits it")
+    try:
+        for name in (b"OLD.BAK", b"KEEP.TXT"):
+            kit.put_file(target, name)
+        above = kit.zapr("-P", "A:\\*.BAK", drives=world["drives"], timeout=60)
+        assert os.path.lexists(os.path.join(target, b"OLD.BAK"))
+        named = kit.zapr("-P", "A:\\MNT\\*.BAK", drives=world["drives"], timeout=60)
+        assert sorted(os.listdir(target)) == [b"KEEP.TXT"]
+        assert kit.totals(named.stdout) == (1, 1, 0)
+        assert named.returncode == 0, named.stdout
+        assert b"MNT" not in above.stdout
+    finally:
+        subprocess.run(["umount", "-l", target], capture_output=True, timeout=10)
