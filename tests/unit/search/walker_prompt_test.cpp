@@ -103,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WalkerAnswers, testing::ValuesIn(answer_cases),
                              return std::string(info.param.name);
                          });
 
+// A key typed after the Q is never read: the question is not asked again.
 TEST_F(WalkerPrompt, QEndsTheProgramWithTheReportAndTheFileCountedNowhere) {
-    for (const char *keys : {"nQ", "nq", "nxq"}) {
+    for (const char *keys : {"nQ", "nq", "nxq", "nQy", "nqy"}) {
         const ForkedWalk walk = walk_with_keys(dos_dir + "*.TXT", keys);
         EXPECT_EQ(walk.status, 0) << keys;
         EXPECT_EQ(walk.out, prompt("F.TXT") + prompt("G.TXT") + report("0", "1", "0")) << keys;
