@@ -1,6 +1,5 @@
 // The program's entry: start-up, the usage pages or the run over the masks, the report.
-#include <cstdint>
-
+#include "app/option_letters.h"
 #include "app/option_scanner.h"
 #include "app/program_title.h"
 #include "app/run_end.h"
@@ -12,8 +11,6 @@
 #include "search/walker.h"
 
 namespace {
-
-const char run_option_letters[] = "tTPp";
 
 void check_program_file() {
     if (dos_check_program_seal() == -1) {
@@ -28,23 +25,6 @@ void start_run_state() {
     run_totals.files_deleted = 0;
     run_totals.files_bypassed = 0;
     run_totals.subdirs_searched = 0;
-}
-
-// The scanner counts words in 16 bits; words past its reach can only be masks.
-std::int16_t scanner_word_count(int word_count) {
-    return word_count > INT16_MAX ? INT16_MAX : static_cast<std::int16_t>(word_count);
-}
-
-void read_options(int word_count, const char *const *words) {
-    const std::int16_t count = scanner_word_count(word_count);
-    std::int16_t letter;
-    while ((letter = next_option(count, words, run_option_letters)) != option_end) {
-        if (letter == 'P' || letter == 'p') {
-            run_options.prompt_each_file = false;
-        } else if (letter == 'T' || letter == 't') {
-            run_options.beep_on_exit = true;
-        }
-    }
 }
 
 void print_banner() {
@@ -79,7 +59,7 @@ int main(int word_count, char **words) {
         show_usage_pages();
         dos_exit(0);
     }
-    read_options(word_count, words);
+    read_option_letters(word_count, words);
     print_banner();
     search_masks(word_count, words);
     print_run_report();

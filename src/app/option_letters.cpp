@@ -1,0 +1,29 @@
+#include "app/option_letters.h"
+
+#include <cstdint>
+
+#include "app/option_scanner.h"
+#include "app/run_state.h"
+
+namespace {
+
+const char run_option_letters[] = "tTPp";
+
+// The scanner counts words in 16 bits; words past its reach can only be masks.
+std::int16_t scanner_word_count(int word_count) {
+    return word_count > INT16_MAX ? INT16_MAX : static_cast<std::int16_t>(word_count);
+}
+
+} // namespace
+
+void read_option_letters(int word_count, const char *const *words) {
+    const std::int16_t count = scanner_word_count(word_count);
+    std::int16_t letter;
+    while ((letter = next_option(count, words, run_option_letters)) != option_end) {
+        if (letter == 'P' || letter == 'p') {
+            run_options.prompt_each_file = false;
+        } else if (letter == 'T' || letter == 't') {
+            run_options.beep_on_exit = true;
+        }
+    }
+}
