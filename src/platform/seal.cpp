@@ -23,23 +23,27 @@ namespace {
 
 int check_open_file(int handle) {
     std::uint64_t image = 0;
-    std::uint64_t offset = 0;
     if (seal_image_address(handle, &image) != 0) {
         return -1;
     }
     const std::uint64_t address = image + (reinterpret_cast<std::uintptr_t>(kv_program_seal) -
                                            reinterpret_cast<std::uintptr_t>(&__ehdr_start));
+    return seal_verify_file(handle, address);
+}
+
+} // namespace
+
+int seal_verify_file(int handle, std::uint64_t seal_address) {
+    std::uint64_t offset = 0;
     unsigned char stored[seal_digest_size];
     unsigned char digest[seal_digest_size];
-    if (seal_file_offset_of_address(handle, address, seal_digest_size, &offset) != 0 ||
+    if (seal_file_offset_of_address(handle, seal_address, seal_digest_size, &offset) != 0 ||
         seal_read_at(handle, stored, sizeof stored, offset) != 0 ||
         seal_digest_of_file(handle, offset, digest) != 0) {
         return -1;
     }
     return std::memcmp(digest, stored, seal_digest_size) == 0 ? 0 : -1;
 }
-
-} // namespace
 
 int dos_check_program_seal() {
     const int handle = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);

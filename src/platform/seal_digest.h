@@ -28,6 +28,11 @@ int seal_image_address(int handle, std::uint64_t *address);
 // section headers (which only the sealing tool reads); 0 or -1.
 int seal_find_section(int handle, std::uint64_t *address, std::uint64_t *offset);
 
+// Whether the ELF file open on `handle` holds, in the loaded bytes at link address
+// `seal_address`, the digest of its own loaded segments: 0 when it does, -1 when it does
+// not or cannot be read.
+int seal_verify_file(int handle, std::uint64_t seal_address);
+
 // Writes the seal into the executable at `path`; 0 or -1. Sealing a sealed file again
 // writes the same digest.
 int seal_program_file(const char *path);
