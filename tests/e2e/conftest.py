@@ -18,13 +18,14 @@ KV_COMMAND = os.path.abspath(os.path.join(BIN_DIR, "kv-command"))
 
 
 def dos_env(drives, **extra):
-    """The environment of a run with the given {letter: host directory} drives."""
+    """The environment of a run with the given {letter: host directory} drives; an extra
+    variable given as None is left out."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("DOSDRIVES", "DOSDRIVES_IDS", "COMSPEC")}
     if drives:
         env["DOSDRIVES"] = ";".join(f"{k}={os.path.abspath(v)}" for k, v in drives.items())
     env.update(extra)
-    return env
+    return {k: v for k, v in env.items() if v is not None}
 
 
 def run(argv, drives=None, input=b"", cwd=None, timeout=60, **extra_env):
@@ -55,6 +56,8 @@ class PtySession:
         self.screen = pyte.Screen(columns, lines)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
+        # The emulated screen answers as an xterm would, whatever terminal runs the tests.
+        extra_env.setdefault("TERM", "xterm")
         self.child = pexpect.spawn(
             argv[0], argv[1:], env=dos_env(drives, **extra_env), cwd=cwd,
             dimensions=(lines, columns), echo=False,

@@ -63,7 +63,13 @@ KEY_CASES = {
     "linux_f5": (b"\x1b[[E", [0, 63]),
     "ctrl_right": (b"\x1b[1;5C", [0, 77]),
     "keys_after_an_arrow": (b"\x1b[Byn", [0, 80, 121, 110]),
-    "escape_then_key": (b"\x1b\x1bq", [27, 27, 113]),
+    "escape_then_alt_key": (b"\x1b\x1bq", [27, 0, 0x10]),
+    "alt_y": (b"\x1by", [0, 0x15]),
+    "alt_shift_n": (b"\x1bN", [0, 0x31]),
+    "alt_digit": (b"\x1b0", [0, 0x81]),
+    "alt_without_pc_code": (b"\x1b!k", [107]),
+    "mouse_report_dropped": (b"\x1b[M yyk", [107]),
+    "osc_dropped": (b"\x1b]11;rgb:yyyy/0000/0000\x07k", [107]),
     "unknown_sequence_dropped": (b"\x1b[Zk", [107]),
 }
 
@@ -209,6 +215,14 @@ def test_terminal_that_never_answers_leaves_the_cursor_unknown():
     child.close()
 
 
+@pytest.mark.parametrize("term", [None, "dumb"], ids=["term_unset", "term_dumb"])
+def test_terminal_that_cannot_answer_is_not_asked(pty_session, term):
+    s = pty_session([PROBE, "cursor", "move", "3", "3", "say", "done"], TERM=term)
+    s.wait_for("done")
+    assert b"cursor unknown" in s.raw
+    assert b"\x1b[6n" not in s.raw
+
+
 def test_without_a_terminal_the_screen_services_do_nothing():
     done = subprocess.run(
         [PROBE, "cursor", "move", "3", "3", "clear", "beep", "echo"], input=b"k",
@@ -317,18 +331,21 @@ def watched(pty_session):
         os.close(fd)
 
 
-def test_mode_is_restored_after_a_key_read(watched):
-    s, fd, before = watched(["key", "say", "done", "delay", "3000"])
-    s.send(b"a")
-    s.wait_for("done")
-    assert stty(fd) == before
+def in_program_mode(fd):
+    """Non-canonical and without echo, with the signal keys on: the mode a run keeps."""
+    lflag = termios.tcgetattr(fd)[3]
+    return not lflag & (termios.ICANON | termios.ECHO) and bool(lflag & termios.ISIG)
 
 
-def test_mode_is_restored_after_ctrl_c_as_a_key(watched):
-    s, fd, before = watched(["key", "say", "done", "delay", "3000"])
-    s.send(b"\x03")
+@pytest.mark.parametrize("typed,code", [(b"a", 97), (b"\x03", 3)], ids=["key", "ctrl_c_key"])
+def test_mode_stays_after_a_key_read_until_the_end(watched, typed, code):
+    s, fd, before = watched(["key", "say", "done", "delay", "600"])
+    s.send(typed)
     s.wait_for("done")
-    assert codes(s.raw) == [3]
+    assert codes(s.raw) == [code]
+    assert in_program_mode(fd)  # a key typed now waits unseen for the next read
+    wait_end(s)
+    assert s.child.exitstatus == 0
     assert stty(fd) == before
 
 
@@ -342,7 +359,8 @@ def test_mode_is_restored_after_ctrl_break_in_a_read_with_echo(watched):
     assert stty(fd) == before
 
 
-@pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGHUP], ids=["sigterm", "sighup"])
+@pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGHUP, signal.SIGUSR2, signal.SIGQUIT],
+                         ids=["sigterm", "sighup", "sigusr2", "sigquit"])
 def test_mode_is_restored_when_a_signal_ends_a_key_read(watched, sig):
     s, fd, before = watched(["key", "say", "late"])
     s.child.kill(sig)

@@ -1,0 +1,196 @@
+"""What a real terminal sends at a prompt besides keys (mouse, focus and paste reports,
+replies and strings, Alt with a key), and what happens to the terminal when the run is
+stopped, continued or ended by a signal: only a key answers, and the terminal is given back
+every time."""
+
+import os
+import signal
+import time
+
+import pytest
+
+from conftest import KV_COMMAND, KV_ZAPR
+from interpreters import script
+import safetykit as kit
+
+MASK = "A:\\*.BAK"
+
+
+@pytest.fixture
+def tree(tmp_path):
+    base = os.fsencode(tmp_path)
+    drive = os.path.join(base, b"drive")
+    os.makedirs(drive)
+    for name in (b"F00.BAK", b"F01.BAK"):
+        kit.put_file(drive, name)
+    canary = kit.make_canary(base)
+    return {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
+
+
+def prompt_row(s, nth=0):
+    """The screen line that holds the nth prompt shown."""
+    path = kit.prompts_in(s.raw)[nth].decode("latin-1")
+    rows = [s.line(r) for r in range(s.screen.lines) if path + " (Y/N/Q)?" in s.line(r)]
+    assert rows, s.screen.display
+    return rows[-1]
+
+
+# Bytes a terminal sends on its own or for a key the prompt must not take as an answer.
+# Mouse coordinates and string bodies are chosen to hold Y, y, N, n, Q and q.
+NOT_ANSWERS = {
+    "x10_mouse": [b"\x1b[M Yy", b"\x1b[M#Nn", b"\x1b[MQqY"],
+    "x10_mouse_utf8": [b"\x1b[M \xc2\x80y", b"\x1b[M#\xc3\xbfN", b"\x1b[MQ\xc2\xa0q"],
+    "sgr_mouse": [b"\x1b[<0;89;121M", b"\x1b[<0;78;110m", b"\x1b[<64;81;113M"],
+    "urxvt_mouse": [b"\x1b[32;89;121M", b"\x1b[35;78;110M"],
+    "alt_keys": [b"\x1by", b"\x1bY", b"\x1bn", b"\x1bN", b"\x1bq", b"\x1bQ"],
+    "mode_report": [b"\x1b[?2004;2$y", b"\x1b[4;1$y"],
+    "csi_final_y": [b"\x1b[Y", b"\x1b[2Y", b"\x1b[1;5y", b"\x1b[N", b"\x1b[q"],
+    "ss3_letters": [b"\x1bOy", b"\x1bOn", b"\x1bOq"],
+    "osc_bel": [b"\x1b]11;rgb:yyyy/nnnn/qqqq\x07"],
+    "osc_st": [b"\x1b]11;rgb:yyyy/nnnn/qqqq\x1b\\"],
+    "osc_8bit_st": [b"\x1b]2;yes no quit\x9c"],
+    "osc_8bit": [b"\x9d2;yes no quit\x9c"],
+    "osc_long": [b"\x1b]52;c;" + b"eXl5bnE=" * 150 + b"\x07"],
+    "dcs_st": [b"\x1bP1$r0;1;yNq\x1b\\", b"\x1bP>|XTerm(yes)\x1b\\"],
+    "dcs_bel": [b"\x1bP1+r6b;yyq\x07"],
+    "apc_pm_sos": [b"\x1b_Gi=1;OK y\x1b\\", b"\x1b^yes\x1b\\", b"\x1bXno\x1b\\"],
+    "csi_8bit": [b"\x9b<0;89;121M", b"\x9bM Yy"],
+    "csi_long": [b"\x1b[" + b"1;" * 60 + b"y"],
+    "focus": [b"\x1b[I", b"\x1b[O"],
+    "paste_markers": [b"\x1b[200~", b"\x1b[201~"],
+}
+
+
+@pytest.mark.parametrize("writes", NOT_ANSWERS.values(), ids=NOT_ANSWERS.keys())
+def test_terminal_sequences_do_not_answer_a_prompt(tree, pty_session, writes):
+    before = kit.manifest(tree["drive"], tree["canary"])
+    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    s.wait_for(kit.PROMPT_TAIL)
+    for data in writes:
+        s.send(data)
+        s.settle(0.2)
+    assert s.child.isalive()
+    assert s.raw.count(kit.PROMPT_TAIL) == 1, s.raw[-200:]  # the same question is open
+    assert prompt_row(s).endswith("(Y/N/Q)?")  # and nothing was echoed behind it
+    s.send(b"n")
+    while s.raw.count(kit.PROMPT_TAIL) < 2:
+        assert s.pump(0.05), s.raw[-200:]
+    s.send(b"q")
+    assert s.finish() == 0
+    assert kit.manifest_changes(before, kit.manifest(tree["drive"], tree["canary"])) == []
+    assert kit.totals(s.raw) == (0, 1, 0)
+
+
+def test_sequence_split_across_writes_does_not_answer(tree, pty_session):
+    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    s.wait_for(kit.PROMPT_TAIL)
+    for head, tail in ((b"\x1b[M", b" yy"), (b"\x1b", b"]2;yes\x07"), (b"\x1b[<0;8", b"9;121M")):
+        s.send(head)
+        time.sleep(0.01)
+        s.send(tail)
+        s.settle(0.2)
+    assert s.raw.count(kit.PROMPT_TAIL) == 1
+    assert prompt_row(s).endswith("(Y/N/Q)?")
+    s.send(b"q")
+    assert s.finish() == 0
+    assert os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
+
+
+def test_key_after_a_lone_escape_answers(tree, pty_session):
+    """Esc with nothing after it at once is the Esc key; the y pressed after it is a y."""
+    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    s.wait_for(kit.PROMPT_TAIL)
+    s.send(b"\x1b")
+    s.settle(0.2)
+    s.send(b"y")
+    s.wait_for(b"F01.BAK" + kit.PROMPT_TAIL)
+    s.send(b"q")
+    assert s.finish() == 0
+    assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
+
+
+def child_of(pid):
+    with open(f"/proc/{pid}/task/{pid}/children") as f:
+        return int(f.read().split()[0])
+
+
+@pytest.mark.parametrize("sig", [signal.SIGUSR1, signal.SIGALRM], ids=["sigusr1", "sigalrm"])
+def test_ending_signal_at_a_prompt_gives_the_terminal_back(tree, tmp_path, pty_session, sig):
+    marks = str(tmp_path)
+    before = kit.manifest(tree["drive"], tree["canary"])
+    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, MASK], marks), drives=tree["drives"])
+    s.wait_for(kit.PROMPT_TAIL)
+    s.settle(0.1)
+    os.kill(child_of(s.child.pid), sig)
+    assert s.finish() == 0
+    assert kit.read_mark(marks, "status") == str(128 + sig)
+    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
+    assert kit.manifest_changes(before, kit.manifest(tree["drive"], tree["canary"])) == []
+
+
+def shell_session(pty_session, shell, tree):
+    argv = {"dash": ["/bin/dash", "-i"], "bash": ["/bin/bash", "--norc", "--noprofile", "-i"]}
+    s = kit.quick(pty_session(argv[shell], drives=tree["drives"], PS1="sh> ", ENV="/dev/null"))
+    s.wait_for("sh> ")
+    return s
+
+
+def run_line(s, line):
+    """Types a command line at the shell and waits for the shell's next prompt."""
+    seen = s.raw.count(b"sh> ")
+    s.send(line.encode() + b"\r")
+    deadline = time.monotonic() + 20
+    while s.raw.count(b"sh> ") <= seen:
+        assert time.monotonic() < deadline and s.pump(0.05), s.raw[-300:]
+
+
+@pytest.mark.parametrize("shell", ["dash", "bash"])
+def test_ctrl_z_gives_the_terminal_back_and_fg_takes_it_again(tree, tmp_path, pty_session,
+                                                               shell):
+    marks = str(tmp_path)
+    s = shell_session(pty_session, shell, tree)
+    run_line(s, f"stty -g > {marks}/before")
+    s.send(f"{KV_ZAPR} '{MASK}'\r".encode())
+    s.wait_for(kit.PROMPT_TAIL)
+    s.settle(0.2)
+    seen = s.raw.count(b"sh> ")
+    s.send(b"\x1a")
+    while s.raw.count(b"sh> ") <= seen:
+        assert s.pump(0.05), s.raw[-300:]
+    run_line(s, f"stty -g > {marks}/stopped")
+    assert kit.read_mark(marks, "stopped") == kit.read_mark(marks, "before")
+    s.send(b"fg\r")
+    s.settle(0.5)
+    s.send(b"y")  # one key, no Enter
+    s.wait_for(b"F01.BAK" + kit.PROMPT_TAIL)
+    assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
+    s.send(b"q")
+    s.wait_for(b"DELETED")
+    run_line(s, f"stty -g > {marks}/after")
+    assert kit.read_mark(marks, "after") == kit.read_mark(marks, "before")
+    s.send(b"exit\r")
+    s.finish()
+
+
+def test_key_typed_during_a_deletion_is_shown_only_when_read(tree, tmp_path, pty_session):
+    marks = str(tmp_path)
+    slow = script(marks, "slow", f'touch {marks}/running\n'
+                  f'while [ ! -e {marks}/go ]; do sleep 0.02; done\n'
+                  f'exec {KV_COMMAND} "$@"')
+    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"], COMSPEC=slow))
+    s.wait_for(kit.PROMPT_TAIL)
+    s.send(b"y")
+    deadline = time.monotonic() + 10
+    while not os.path.exists(os.path.join(marks, "running")):
+        assert time.monotonic() < deadline and s.pump(0.02), s.raw[-200:]
+    s.send(b"x")
+    s.settle(0.3)
+    assert prompt_row(s, 0).endswith("(Y/N/Q)? y")  # the x is not shown yet
+    open(os.path.join(marks, "go"), "w").close()
+    s.wait_for(b"F01.BAK" + kit.PROMPT_TAIL)
+    s.settle(0.3)
+    assert prompt_row(s, 1).endswith("(Y/N/Q)? x")  # read, and so shown, at this prompt
+    s.send(b"n")
+    assert s.finish() == 0
+    assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
+    assert os.path.exists(os.path.join(tree["drive"], b"F01.BAK"))
