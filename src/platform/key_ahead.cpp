@@ -41,9 +41,26 @@ KeyAhead *keyboard_ahead() {
 }
 
 void key_ahead_remove(KeyAhead *ahead, std::size_t start, std::size_t length) {
+    if (length == 0) {
+        return;
+    }
     std::size_t after = start + length;
+    bool began_read = ahead->read_start[start];
     std::memmove(ahead->bytes + start, ahead->bytes + after, ahead->count - after);
+    std::memmove(ahead->read_start + start, ahead->read_start + after, ahead->count - after);
     ahead->count -= length;
+    // What followed the bytes taken out now comes first in their read.
+    if (began_read && start < ahead->count) {
+        ahead->read_start[start] = true;
+    }
+}
+
+std::size_t key_ahead_same_read(const KeyAhead *ahead) {
+    std::size_t same = 1;
+    while (same < ahead->count && !ahead->read_start[same]) {
+        ++same;
+    }
+    return same;
 }
 
 FillResult key_ahead_fill(KeyAhead *ahead, int fd, int timeout_ms, FillAmount amount) {
@@ -68,6 +85,10 @@ FillResult key_ahead_fill(KeyAhead *ahead, int fd, int timeout_ms, FillAmount am
     }
     if (got <= 0) {
         return end_of(ahead);
+    }
+    ahead->read_start[ahead->count] = true;
+    for (std::size_t i = 1; i < static_cast<std::size_t>(got); ++i) {
+        ahead->read_start[ahead->count + i] = false;
     }
     ahead->count += static_cast<std::size_t>(got);
     return fill_got_bytes;

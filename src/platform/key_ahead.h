@@ -8,6 +8,7 @@ constexpr std::size_t key_ahead_size = 256;
 
 struct KeyAhead {
     unsigned char bytes[key_ahead_size];
+    bool read_start[key_ahead_size]; // this byte came first in one read from the keyboard
     std::size_t count;
     bool ended; // the input is used up: it is never read again
 };
@@ -16,6 +17,9 @@ struct KeyAhead {
 KeyAhead *keyboard_ahead();
 
 void key_ahead_remove(KeyAhead *ahead, std::size_t start, std::size_t length);
+
+// How many bytes, from the first, came in the same read as the first (at least 1).
+std::size_t key_ahead_same_read(const KeyAhead *ahead);
 
 enum FillResult { fill_got_bytes, fill_timed_out, fill_interrupted, fill_ended };
 enum FillAmount { fill_one_byte, fill_all_there };

@@ -1,277 +1,157 @@
-// Terminal key sequences (xterm, VT, rxvt and the Linux console) as PC key codes.
+// Terminal input as PC key codes (xterm, VT, rxvt and the Linux console).
 //
-// A sequence that is complete but names no PC key (a mouse report, Shift-Tab, keypad 5,
-// a late cursor report) is dropped whole: handing on its bytes would turn one press into
-// several keys, and "ESC [ Z" would answer a prompt with the '[' and 'Z' nobody typed.
-// A sequence that breaks off (a byte that cannot belong to it, or nothing more within the
-// follow-up wait) was typed by hand: Esc gives 27 and the bytes after it come as typed.
+// Every sequence a terminal sends is read to its end: one that names a PC key gives it,
+// any other (a mouse, focus or paste report, a reply, a string) is dropped whole, since
+// handing on its bytes would answer a prompt with letters nobody typed. Esc and a
+// printable byte that came in one read are Alt with that key, as terminals send it; Esc
+// with nothing after it at once is the Esc key, and a byte read after it is its own key.
+// The 8-bit controls count only where they cannot be part of a UTF-8 character.
 #include "platform/key_decode.h"
+#include "platform/key_decode_parts.h"
+
+using namespace key_parts;
 
 namespace {
 
-constexpr unsigned char escape = 0x1B;
-constexpr int escape_code = 27;
-// No key sequence is longer; a longer run of parameters is not a key.
-constexpr std::size_t longest_sequence = 32;
-constexpr int largest_parameter = 9999;
+constexpr unsigned char c1_dcs = 0x90;
+constexpr unsigned char c1_sos = 0x98;
+constexpr unsigned char c1_csi = 0x9B;
+constexpr unsigned char c1_osc = 0x9D;
+constexpr unsigned char c1_pm = 0x9E;
+constexpr unsigned char c1_apc = 0x9F;
+constexpr unsigned char c1_ss3 = 0x8F;
+constexpr unsigned char utf8_c1_lead = 0xC2;
 
-enum ScanCode : int {
-    scan_none = -1,
-    scan_f1 = 59,
-    scan_f2 = 60,
-    scan_f3 = 61,
-    scan_f4 = 62,
-    scan_f5 = 63,
-    scan_f6 = 64,
-    scan_f7 = 65,
-    scan_f8 = 66,
-    scan_f9 = 67,
-    scan_f10 = 68,
-    scan_home = 71,
-    scan_up = 72,
-    scan_page_up = 73,
-    scan_left = 75,
-    scan_right = 77,
-    scan_end = 79,
-    scan_down = 80,
-    scan_page_down = 81,
-    scan_insert = 82,
-    scan_delete = 83,
-    scan_f11 = 133,
-    scan_f12 = 134,
-};
+enum SequenceKind { sequence_control, sequence_single_shift, sequence_string, sequence_none };
 
-KeyDecoded plain(int code) {
-    return {key_decoded, 1, code, scan_none};
-}
-KeyDecoded extended(std::size_t length, int scan) {
-    return {key_decoded, length, 0, scan};
-}
-KeyDecoded dropped(std::size_t length) {
-    return {key_dropped, length, 0, scan_none};
-}
-KeyDecoded need_more() {
-    return {key_need_more, 0, 0, scan_none};
-}
-
-// An unfinished sequence: wait for more while more may come, else it was a lone Esc.
-KeyDecoded unfinished(std::size_t count, KeyFollow follow) {
-    if (follow == key_more_may_follow && count < longest_sequence) {
-        return need_more();
-    }
-    return plain(escape_code);
-}
-
-bool is_parameter(unsigned char byte) {
-    return byte >= 0x30 && byte <= 0x3F;
-}
-bool is_intermediate(unsigned char byte) {
-    return byte >= 0x20 && byte <= 0x2F;
-}
-bool is_final(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0x7E;
-}
-
-// The letters that end cursor keys and F1-F4 in both CSI and SS3 form.
-int scan_for_letter(unsigned char letter) {
-    switch (letter) {
-    case 'A':
-        return scan_up;
-    case 'B':
-        return scan_down;
-    case 'C':
-        return scan_right;
-    case 'D':
-        return scan_left;
-    case 'H':
-        return scan_home;
-    case 'F':
-        return scan_end;
+SequenceKind kind_after_escape(unsigned char byte) {
+    switch (byte) {
+    case '[':
+        return sequence_control;
+    case 'O':
+        return sequence_single_shift;
+    case ']':
     case 'P':
-        return scan_f1;
-    case 'Q':
-        return scan_f2;
-    case 'R':
-        return scan_f3;
-    case 'S':
-        return scan_f4;
+    case 'X':
+    case '^':
+    case '_':
+        return sequence_string;
     default:
-        return scan_none;
+        return sequence_none;
     }
 }
 
-// ESC [ n ~ : editing keys and F1-F12 (with the rxvt Home and End as 7 and 8).
-int scan_for_tilde(int number) {
-    static const int table[] = {
-        scan_none,      scan_home, scan_insert, scan_delete, scan_end,  scan_page_up, // 0-5
-        scan_page_down, scan_home, scan_end,    scan_none,   scan_none, scan_f1,      // 6-11
-        scan_f2,        scan_f3,   scan_f4,     scan_f5,     scan_none, scan_f6,      // 12-17
-        scan_f7,        scan_f8,   scan_f9,     scan_f10,    scan_none, scan_f11,     // 18-23
-        scan_f12,                                                                     // 24
-    };
-    if (number < 0 || number >= static_cast<int>(sizeof table / sizeof table[0])) {
-        return scan_none;
+SequenceKind kind_of_c1(unsigned char byte) {
+    switch (byte) {
+    case c1_csi:
+        return sequence_control;
+    case c1_ss3:
+        return sequence_single_shift;
+    case c1_dcs:
+    case c1_sos:
+    case c1_osc:
+    case c1_pm:
+    case c1_apc:
+        return sequence_string;
+    default:
+        return sequence_none;
     }
-    return table[number];
 }
 
-// The parameters of a CSI sequence, as far as keys need them.
-struct CsiParameters {
-    int first;   // -1 when absent
-    int count;   // how many were given
-    bool marked; // a '<', '=', '>' or '?' marks a report, not a key
-};
+KeyDecoded decode_sequence(KeyDecoder *decoder, KeyBytes input, SequenceKind kind,
+                           Introducer introducer, KeyFollow follow) {
+    switch (kind) {
+    case sequence_control:
+        return decode_control_sequence(decoder, input, introducer, follow);
+    case sequence_single_shift:
+        return decode_single_shift(input, introducer, follow);
+    case sequence_string:
+        return decode_string(decoder, input, introducer, follow);
+    case sequence_none:
+        break;
+    }
+    return broken_off(input, introducer);
+}
 
-CsiParameters read_parameters(const unsigned char *bytes, std::size_t from, std::size_t to) {
-    CsiParameters parameters{-1, 0, false};
-    int index = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        unsigned char byte = bytes[i];
-        if (byte >= '0' && byte <= '9') {
-            if (index == 0) {
-                int value = parameters.first < 0 ? 0 : parameters.first;
-                value = value * 10 + (byte - '0');
-                parameters.first = value > largest_parameter ? largest_parameter : value;
-            }
-            parameters.count = index + 1;
-        } else if (byte == ';' || byte == ':') {
-            ++index;
-            parameters.count = index + 1;
-        } else {
-            parameters.marked = true;
+KeyDecoded decode_escape(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
+    if (input.count == 1) {
+        return follow == key_more_may_follow ? need_more() : plain(escape_code);
+    }
+    Introducer introducer{introduced_by_escape, 2};
+    return decode_sequence(decoder, input, kind_after_escape(input.bytes[1]), introducer, follow);
+}
+
+// A raw 8-bit control: the introducer of a sequence, or a byte like any other.
+KeyDecoded decode_c1(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
+    SequenceKind kind = kind_of_c1(input.bytes[0]);
+    if (kind == sequence_none) {
+        return plain(input.bytes[0]);
+    }
+    return decode_sequence(decoder, input, kind, {introduced_by_c1, 1}, follow);
+}
+
+// A UTF-8 character: its bytes are keys as they are, and none of its continuation bytes
+// can pass for an 8-bit control. U+0080 to U+009F are those controls in UTF-8 form.
+KeyDecoded decode_utf8(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
+    const unsigned char *bytes = input.bytes;
+    unsigned char lead = bytes[0];
+    if (lead == utf8_c1_lead && input.count > 1 && bytes[1] >= 0x80 && bytes[1] <= 0x9F) {
+        SequenceKind kind = kind_of_c1(bytes[1]);
+        if (kind != sequence_none) {
+            return decode_sequence(decoder, input, kind, {introduced_by_c1, 2}, follow);
         }
     }
-    return parameters;
-}
-
-// The key of a complete CSI sequence ending in `final`; modifiers (the second parameter)
-// are dropped, so Ctrl-Up is Up.
-KeyDecoded csi_key(const CsiParameters &parameters, unsigned char final, std::size_t length,
-                   bool has_intermediate) {
-    if (parameters.marked || has_intermediate) {
-        return dropped(length);
+    std::size_t length = 1 + static_cast<std::size_t>(continuations_after(lead));
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == input.count) {
+            return follow == key_more_may_follow ? need_more() : plain(lead);
+        }
+        if (!is_continuation(bytes[i])) {
+            return plain(lead);
+        }
     }
-    int scan = scan_none;
-    if (final == '~') {
-        scan = scan_for_tilde(parameters.first);
-    } else if (final == 'R' && parameters.count > 0) {
-        // ESC [ row ; column R is a cursor report that came too late; never a key.
-        scan = scan_none;
-    } else if (parameters.first <= 1) {
-        scan = scan_for_letter(final);
-    }
-    return scan == scan_none ? dropped(length) : extended(length, scan);
-}
-
-// ESC [ [ A to E: F1 to F5 on the Linux console.
-KeyDecoded linux_function_key(const unsigned char *bytes, std::size_t count, KeyFollow follow) {
-    if (count < 4) {
-        return unfinished(count, follow);
-    }
-    unsigned char letter = bytes[3];
-    if (letter >= 'A' && letter <= 'E') {
-        return extended(4, scan_f1 + (letter - 'A'));
-    }
-    return is_final(letter) ? dropped(4) : plain(escape_code);
-}
-
-KeyDecoded decode_csi(const unsigned char *bytes, std::size_t count, KeyFollow follow) {
-    if (count > 2 && bytes[2] == '[') {
-        return linux_function_key(bytes, count, follow);
-    }
-    std::size_t i = 2;
-    while (i < count && is_parameter(bytes[i])) {
-        ++i;
-    }
-    std::size_t parameters_end = i;
-    while (i < count && is_intermediate(bytes[i])) {
-        ++i;
-    }
-    if (i == count) {
-        return unfinished(count, follow);
-    }
-    if (!is_final(bytes[i]) || i >= longest_sequence) {
-        return plain(escape_code);
-    }
-    CsiParameters parameters = read_parameters(bytes, 2, parameters_end);
-    return csi_key(parameters, bytes[i], i + 1, i > parameters_end);
-}
-
-// ESC O x; some terminals put a modifier between, as in ESC O 5 A.
-KeyDecoded decode_ss3(const unsigned char *bytes, std::size_t count, KeyFollow follow) {
-    std::size_t i = 2;
-    while (i < count && is_parameter(bytes[i])) {
-        ++i;
-    }
-    if (i == count) {
-        return unfinished(count, follow);
-    }
-    if (!is_final(bytes[i]) || i >= longest_sequence) {
-        return plain(escape_code);
-    }
-    int scan = scan_for_letter(bytes[i]);
-    return scan == scan_none ? dropped(i + 1) : extended(i + 1, scan);
+    return typed_text(length, lead);
 }
 
 } // namespace
 
-KeyDecoded key_decode(const unsigned char *bytes, std::size_t count, KeyFollow follow) {
-    if (bytes[0] != escape) {
-        return plain(bytes[0]);
+namespace key_parts {
+
+KeyDecoded broken_off(KeyBytes input, Introducer introducer) {
+    if (introducer.form == introduced_by_c1) {
+        return dropped(introducer.body);
     }
-    if (count == 1) {
-        return unfinished(count, follow);
+    unsigned char next = input.bytes[1];
+    if (input.same_read < 2 || !is_printable(next)) {
+        return plain(escape_code);
     }
-    if (bytes[1] == '[') {
-        return decode_csi(bytes, count, follow);
-    }
-    if (bytes[1] == 'O') {
-        return decode_ss3(bytes, count, follow);
-    }
-    // Esc, then an ordinary key: each on its own.
-    return plain(escape_code);
+    int scan = scan_for_alt(next);
+    return scan == scan_none ? dropped(2) : extended(2, scan);
 }
 
-namespace {
+} // namespace key_parts
 
-// Digits at bytes[*at..count), at most five: the value, or -1 when there are none.
-int read_number(const unsigned char *bytes, std::size_t count, std::size_t *at) {
-    int value = -1;
-    std::size_t digits = 0;
-    while (*at < count && bytes[*at] >= '0' && bytes[*at] <= '9' && digits < 5) {
-        value = (value < 0 ? 0 : value * 10) + (bytes[*at] - '0');
-        ++*at;
-        ++digits;
+KeyDecoded key_decode(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
+    if (decoder->open == key_open_string) {
+        return continue_string(decoder, input, follow);
     }
-    return value;
+    if (decoder->open == key_open_control) {
+        return continue_control_sequence(decoder, input, follow);
+    }
+    unsigned char first = input.bytes[0];
+    if (first == escape) {
+        return decode_escape(decoder, input, follow);
+    }
+    if (first >= 0x80 && first <= 0x9F) {
+        return decode_c1(decoder, input, follow);
+    }
+    if (continuations_after(first) > 0) {
+        return decode_utf8(decoder, input, follow);
+    }
+    return plain(first);
 }
 
-int report_at(const unsigned char *bytes, std::size_t count, std::size_t start,
-              CursorReport *report) {
-    std::size_t at = start + 2;
-    if (at > count || bytes[start] != escape || bytes[start + 1] != '[') {
-        return 0;
-    }
-    int row = read_number(bytes, count, &at);
-    if (row < 0 || at >= count || bytes[at] != ';') {
-        return 0;
-    }
-    ++at;
-    int column = read_number(bytes, count, &at);
-    if (column < 0 || at >= count || bytes[at] != 'R') {
-        return 0;
-    }
-    *report = {start, at + 1 - start, row, column};
-    return 1;
-}
-
-} // namespace
-
-int find_cursor_report(const unsigned char *bytes, std::size_t count, CursorReport *report) {
-    for (std::size_t start = 0; start + 1 < count; ++start) {
-        if (report_at(bytes, count, start, report) == 1) {
-            return 1;
-        }
-    }
-    return 0;
+void key_decode_give_up(KeyDecoder *decoder) {
+    decoder->open = key_open_none;
+    decoder->utf8_left = 0;
 }

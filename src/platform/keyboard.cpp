@@ -15,6 +15,9 @@ enum Echo { echo_off, echo_on };
 
 // The scan code owed after an extended key's 0; -1 when none is.
 int pending_scan_code = -1;
+// Bytes of a typed character still owed as keys of their own, at the head of the keyboard.
+std::size_t text_bytes_owed = 0;
+KeyDecoder decoder{key_open_none, 0};
 
 // Waits for input with the interrupt delivered on every press; false at the end of input.
 bool fill_delivering(KeyAhead *ahead, int fd, int timeout_ms, FillAmount amount,
@@ -28,6 +31,12 @@ bool fill_delivering(KeyAhead *ahead, int fd, int timeout_ms, FillAmount amount,
     }
 }
 
+int take_first_byte(KeyAhead *ahead) {
+    int code = ahead->bytes[0];
+    key_ahead_remove(ahead, 0, 1);
+    return code;
+}
+
 // A file or pipe: the next byte, read one at a time so nothing past it is taken.
 int next_plain_byte(KeyAhead *ahead) {
     FillResult result = fill_timed_out;
@@ -36,28 +45,60 @@ int next_plain_byte(KeyAhead *ahead) {
             return con_end_of_input;
         }
     }
-    int code = ahead->bytes[0];
-    key_ahead_remove(ahead, 0, 1);
-    return code;
+    return take_first_byte(ahead);
+}
+
+// Waits for more of the keyboard's bytes: for ever, or, inside a sequence, for the
+// follow-up wait. false at the end of input.
+bool await_keyboard(KeyAhead *ahead, int fd) {
+    FillResult result = fill_timed_out;
+    if (decoder.open == key_open_none) {
+        return fill_delivering(ahead, fd, -1, fill_all_there, &result);
+    }
+    bool open = fill_delivering(ahead, fd, sequence_wait_ms, fill_all_there, &result);
+    if (result == fill_timed_out) {
+        key_decode_give_up(&decoder);
+    }
+    return open;
+}
+
+// Decodes the first key ahead, waiting once for more while a sequence is unfinished.
+KeyDecoded decode_first(KeyAhead *ahead, int fd) {
+    KeyBytes input{ahead->bytes, ahead->count, key_ahead_same_read(ahead)};
+    KeyDecoded key = key_decode(&decoder, input, key_more_may_follow);
+    if (key.status != key_need_more) {
+        return key;
+    }
+    FillResult result = fill_timed_out;
+    fill_delivering(ahead, fd, sequence_wait_ms, fill_all_there, &result);
+    if (result == fill_got_bytes) {
+        return key;
+    }
+    input = {ahead->bytes, ahead->count, key_ahead_same_read(ahead)};
+    return key_decode(&decoder, input, key_no_more_follow);
 }
 
 // Decodes the next key from the bytes ahead, reading more while a sequence is unfinished.
 int next_terminal_key(KeyAhead *ahead, int fd) {
-    FillResult result = fill_timed_out;
     for (;;) {
-        if (ahead->count == 0 && !fill_delivering(ahead, fd, -1, fill_all_there, &result)) {
+        if (text_bytes_owed > 0 && ahead->count > 0) {
+            --text_bytes_owed;
+            return take_first_byte(ahead);
+        }
+        text_bytes_owed = 0;
+        if (ahead->count == 0 && !await_keyboard(ahead, fd)) {
             return con_end_of_input;
         }
         if (ahead->count == 0) {
             continue;
         }
-        KeyDecoded key = key_decode(ahead->bytes, ahead->count, key_more_may_follow);
+        KeyDecoded key = decode_first(ahead, fd);
         if (key.status == key_need_more) {
-            fill_delivering(ahead, fd, sequence_wait_ms, fill_all_there, &result);
-            if (result == fill_got_bytes) {
-                continue;
-            }
-            key = key_decode(ahead->bytes, ahead->count, key_no_more_follow);
+            continue; // more came: decode again with it
+        }
+        if (key.status == key_text) {
+            text_bytes_owed = key.length - 1;
+            return take_first_byte(ahead);
         }
         key_ahead_remove(ahead, 0, key.length);
         if (key.status == key_decoded) {
