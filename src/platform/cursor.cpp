@@ -1,6 +1,7 @@
 // The cursor position, by the terminal's own report. Keys typed before the report arrives
 // stay with the keyboard for the reads after; a terminal that does not answer in time
-// leaves the position unknown rather than holding the program.
+// leaves the position unknown rather than holding the program, and one that cannot answer
+// (TERM unset or dumb) is not asked.
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/key_ahead.h"
@@ -8,6 +9,8 @@
 #include "platform/terminal.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/ioctl.h>
 
@@ -62,25 +65,33 @@ void screen_size(int tty, int *columns, int *rows) {
     }
 }
 
+bool terminal_can_answer() {
+    const char *term = std::getenv("TERM");
+    return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
 } // namespace
 
 int con_get_cursor(int *column, int *row) {
     int tty = term_tty_fd();
     int fd = term_mode_fd();
-    if (tty < 0 || fd < 0) {
+    if (tty < 0 || fd < 0 || !terminal_can_answer()) {
         return -1;
     }
-    // The keyboard's bytes are kept for its reads; a controlling terminal that is not the
-    // keyboard has nothing to keep.
+    // The keyboard's bytes are kept for its reads, and the keyboard keeps the run's mode; a
+    // controlling terminal that is not the keyboard has nothing to keep and is given back.
+    bool keyboard = fd == term_keyboard_fd();
     KeyAhead spare{};
-    KeyAhead *ahead = fd == term_keyboard_fd() ? keyboard_ahead() : &spare;
-    if (term_enter_mode(fd, term_mode_break_keys) != 0) {
+    KeyAhead *ahead = keyboard ? keyboard_ahead() : &spare;
+    if (term_take(fd, term_mode_break_keys) != 0) {
         return -1;
     }
     static const char request[] = "\x1b[6n";
     term_write(request, sizeof request - 1);
     int found = await_report(ahead, fd, column, row);
-    term_leave_mode(fd);
+    if (!keyboard) {
+        term_give_back(fd);
+    }
     return found;
 }
 

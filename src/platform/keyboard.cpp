@@ -125,9 +125,13 @@ int read_key(Echo echo) {
     if (fd < 0) {
         code = next_plain_byte(ahead);
     } else {
-        term_enter_mode(fd, echo == echo_on ? term_mode_break_keys : term_mode_keys);
+        // Without echo, Ctrl-C is a key for the span of the read; the terminal then keeps
+        // the run's mode, in which it is Ctrl-Break again.
+        term_take(fd, echo == echo_on ? term_mode_break_keys : term_mode_keys);
         code = next_terminal_key(ahead, fd);
-        term_leave_mode(fd);
+        if (echo == echo_off) {
+            term_take(fd, term_mode_break_keys);
+        }
     }
     if (echo == echo_on && printable(code)) {
         char shown = static_cast<char>(code);

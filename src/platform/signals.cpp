@@ -1,7 +1,7 @@
 // The interrupt signal as DOS gives it to a program. The host handler only records a
 // press; the program's handler runs at the platform's next service call, so it never runs
-// inside malloc or printf. The ends that a program cannot handle (SIGTERM, SIGHUP, SIGQUIT)
-// put the terminal back before they take the process.
+// inside malloc or printf. The other signals that end or stop the program give the
+// terminal back (terminal_signals.cpp).
 #include "platform/console.h"
 #include "platform/dos.h"
 
@@ -26,15 +26,6 @@ void on_interrupt(int) {
     }
 }
 
-void on_fatal(int signal_number) {
-    con_restore_terminal();
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signal_number, &fallback, nullptr);
-    raise(signal_number);
-}
-
 void install(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -47,9 +38,6 @@ void install(int signal_number, void (*handler)(int)) {
 struct HandlersAtLoad {
     HandlersAtLoad() {
         install(SIGINT, on_interrupt);
-        install(SIGTERM, on_fatal);
-        install(SIGHUP, on_fatal);
-        install(SIGQUIT, on_fatal);
         // A closed pipe on standard output is a write error, not the end of the run.
         signal(SIGPIPE, SIG_IGN);
     }

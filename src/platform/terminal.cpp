@@ -1,5 +1,6 @@
-// The terminal's modes: changed for the span of one read only, and put back at once, so the
-// terminal is as the program found it whenever the program can be stopped.
+// The terminal's mode: set at the first key read and kept until the program ends, so that a
+// key typed during a deletion waits unseen until it is read. It is given back at every end
+// and while the program is stopped.
 #include "platform/terminal.h"
 #include "platform/console.h"
 #include "platform/host_io.h"
@@ -17,10 +18,15 @@ constexpr int not_decided = -2;
 int keyboard_fd = not_decided;
 int tty_fd = not_decided;
 
-// The mode as the program found it, and the terminal it belongs to (-1 before first use).
-// Written once, before saved_fd is set, so a signal handler sees either none or all of it.
+// The mode as the program found it and the two it sets, and the terminal they belong to
+// (-1 before first use). Written once, before saved_fd is set, so a signal handler sees
+// either none or all of them.
 struct termios saved_mode;
+struct termios program_modes[2];
 volatile sig_atomic_t saved_fd = -1;
+
+// Which of program_modes the program wants the terminal in; -1 while it wants none.
+volatile sig_atomic_t wanted_mode = -1;
 
 int set_mode(int fd, const struct termios *mode) {
     while (tcsetattr(fd, TCSANOW, mode) != 0) {
@@ -43,6 +49,20 @@ int open_controlling_terminal() {
     return moved < 0 ? -1 : moved;
 }
 
+struct termios mode_from(const struct termios &found, TermMode mode) {
+    struct termios raw = found;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    raw.c_lflag |= ISIG;
+    if (mode == term_mode_keys) {
+        raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    }
+    // Enter comes as the CR it is.
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
 int save_mode(int fd) {
     if (saved_fd == fd) {
         return 0;
@@ -50,9 +70,19 @@ int save_mode(int fd) {
     if (saved_fd >= 0 || tcgetattr(fd, &saved_mode) != 0) {
         return -1;
     }
+    program_modes[term_mode_keys] = mode_from(saved_mode, term_mode_keys);
+    program_modes[term_mode_break_keys] = mode_from(saved_mode, term_mode_break_keys);
+    term_guard_signals();
     __atomic_signal_fence(__ATOMIC_SEQ_CST); // the builtin: <atomic> needs more than musl gives
     saved_fd = fd;
     return 0;
+}
+
+// Whether the program may set the terminal's mode: it is in the terminal's foreground, or
+// the terminal is not its controlling one (then no job control stands between).
+bool in_foreground(int fd) {
+    pid_t foreground = tcgetpgrp(fd);
+    return foreground < 0 || foreground == getpgrp();
 }
 
 } // namespace
@@ -76,24 +106,18 @@ int term_mode_fd() {
     return keyboard >= 0 ? keyboard : term_tty_fd();
 }
 
-int term_enter_mode(int fd, TermMode mode) {
+int term_take(int fd, TermMode mode) {
     if (fd < 0 || save_mode(fd) != 0) {
         return -1;
     }
-    struct termios raw = saved_mode;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
-    if (mode == term_mode_keys) {
-        raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-    }
-    // Enter comes as the CR it is.
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    return set_mode(fd, &raw);
+    // Wanted first, so a stop that comes before the change takes the terminal again after.
+    wanted_mode = mode;
+    return set_mode(fd, &program_modes[mode]);
 }
 
-void term_leave_mode(int fd) {
+void term_give_back(int fd) {
     if (fd >= 0 && fd == saved_fd) {
+        wanted_mode = -1;
         set_mode(fd, &saved_mode);
     }
 }
@@ -105,10 +129,21 @@ void term_write(const char *text, std::size_t length) {
     }
 }
 
-// Async-signal-safe: one tcsetattr from a struct filled before it was published.
-void con_restore_terminal() {
+void term_hand_back_now() {
     int fd = saved_fd;
-    if (fd >= 0) {
+    if (fd >= 0 && wanted_mode >= 0 && in_foreground(fd)) {
         tcsetattr(fd, TCSANOW, &saved_mode);
     }
+}
+
+void term_take_again_now() {
+    int fd = saved_fd;
+    int mode = wanted_mode;
+    if (fd >= 0 && mode >= 0 && in_foreground(fd)) {
+        tcsetattr(fd, TCSANOW, &program_modes[mode]);
+    }
+}
+
+void con_restore_terminal() {
+    term_hand_back_now();
 }

@@ -1,5 +1,5 @@
-// The terminal under the console: standard input as the keyboard, its modes for the span
-// of one read, and the controlling terminal that takes echoes and escape sequences.
+// The terminal under the console: standard input as the keyboard, the mode the run keeps
+// it in, and the controlling terminal that takes echoes and escape sequences.
 #pragma once
 
 #include <cstddef>
@@ -14,16 +14,27 @@ int term_tty_fd();
 // controlling terminal (to wait for a cursor report), else -1.
 int term_mode_fd();
 
-// The modes a read runs in. Both are non-canonical and without echo, and take Enter as 13.
+// The modes the console sets. Both are non-canonical and without echo, and take Enter as 13.
 enum TermMode {
     term_mode_keys,       // Ctrl-C is the key 3
-    term_mode_break_keys, // Ctrl-C raises the interrupt (Ctrl-Break)
+    term_mode_break_keys, // Ctrl-C raises the interrupt (Ctrl-Break): the run's own mode
 };
 
-// Sets fd to mode for one read: 0, or -1 when it is not a terminal (nothing changed).
-int term_enter_mode(int fd, TermMode mode);
-// Puts fd back as the program found it.
-void term_leave_mode(int fd);
+// Sets fd to mode, where it stays until it is given back: 0, or -1 when it is not a
+// terminal (nothing changed) or is not the terminal first set. The first call saves the
+// mode as found and arms the signals that must give it back.
+int term_take(int fd, TermMode mode);
+// Puts fd back as the program found it, for good.
+void term_give_back(int fd);
+
+// Async-signal-safe: gives the terminal back (before a stop or an end) and takes it again
+// (after a stop), each only while the program is in the terminal's foreground, so that a
+// shell that holds the terminal meanwhile keeps its own mode.
+void term_hand_back_now();
+void term_take_again_now();
+
+// Installs the handlers that give the terminal back on every stop and every signalled end.
+void term_guard_signals();
 
 // Writes to the controlling terminal; nothing without one. Write errors are dropped.
 void term_write(const char *text, std::size_t length);

@@ -135,10 +135,10 @@ def shell_session(pty_session, shell, tree):
     return s
 
 
-def run_line(s, line):
-    """Types a command line at the shell and waits for the shell's next prompt."""
+def run_line(s, line, end=b"\r"):
+    """Types a line at the shell and waits for the shell's next prompt."""
     seen = s.raw.count(b"sh> ")
-    s.send(line.encode() + b"\r")
+    s.send(line.encode() + end)
     deadline = time.monotonic() + 20
     while s.raw.count(b"sh> ") <= seen:
         assert time.monotonic() < deadline and s.pump(0.05), s.raw[-300:]
@@ -164,8 +164,7 @@ def test_ctrl_z_gives_the_terminal_back_and_fg_takes_it_again(tree, tmp_path, pt
     s.send(b"y")  # one key, no Enter
     s.wait_for(b"F01.BAK" + kit.PROMPT_TAIL)
     assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
-    s.send(b"q")
-    s.wait_for(b"DELETED")
+    run_line(s, "q", end=b"")  # the answer, then the shell's prompt once the run has ended
     run_line(s, f"stty -g > {marks}/after")
     assert kit.read_mark(marks, "after") == kit.read_mark(marks, "before")
     s.send(b"exit\r")
