@@ -176,7 +176,9 @@ def test_key_typed_during_a_deletion_is_shown_only_when_read(tree, tmp_path, pty
     slow = script(marks, "slow", f'touch {marks}/running\n'
                   f'while [ ! -e {marks}/go ]; do sleep 0.02; done\n'
                   f'exec {KV_COMMAND} "$@"')
-    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"], COMSPEC=slow))
+    # The terminal echoes as a user's does, until the run sets its mode.
+    s = kit.quick(pty_session(["/bin/sh", "-c", 'stty echo; exec "$0" "$@"', KV_ZAPR, MASK],
+                              drives=tree["drives"], COMSPEC=slow))
     s.wait_for(kit.PROMPT_TAIL)
     s.send(b"y")
     deadline = time.monotonic() + 10
