@@ -86,7 +86,8 @@ FillResult key_ahead_fill(KeyAhead *ahead, int fd, int timeout_ms, FillAmount am
     if (got <= 0) {
         return end_of(ahead);
     }
-    ahead->read_start[ahead->count] = true;
+    ahead->read_start[ahead->count] = !ahead->filled;
+    ahead->filled = static_cast<std::size_t>(got) == room;
     for (std::size_t i = 1; i < static_cast<std::size_t>(got); ++i) {
         ahead->read_start[ahead->count + i] = false;
     }

@@ -10,6 +10,7 @@ struct KeyAhead {
     unsigned char bytes[key_ahead_size];
     bool read_start[key_ahead_size]; // this byte came first in one read from the keyboard
     std::size_t count;
+    bool filled;  // the last read stopped only for want of room: the next one goes on with it
     bool ended; // the input is used up: it is never read again
 };
 

@@ -149,21 +149,28 @@ KeyDecoded decode_control_sequence(KeyDecoder *decoder, KeyBytes input, Introduc
     return csi_key(parameters, bytes[i], i + 1, i > parameters_end);
 }
 
-// SS3 and its one byte; some terminals put a modifier between, as in ESC O 5 A.
+// SS3 and its one byte. Some terminals put a modifier digit between for a key, as in
+// ESC O 5 A; a digit followed by anything else was the one byte.
 KeyDecoded decode_single_shift(KeyBytes input, Introducer introducer, KeyFollow follow) {
-    std::size_t i = introducer.body;
-    while (i < input.count && is_parameter(input.bytes[i]) && i < longest_sequence) {
-        ++i;
-    }
-    if (i == input.count) {
+    std::size_t at = introducer.body;
+    if (at == input.count) {
         return unfinished(input, introducer, follow);
     }
-    unsigned char shifted = input.bytes[i];
+    unsigned char shifted = input.bytes[at];
     if (!is_printable(shifted)) {
         return broken_off(input, introducer);
     }
+    if (shifted >= '1' && shifted <= '9') {
+        if (at + 1 == input.count && follow == key_more_may_follow) {
+            return need_more();
+        }
+        int scan = at + 1 < input.count ? scan_for_letter(input.bytes[at + 1]) : scan_none;
+        if (scan != scan_none) {
+            return extended(at + 2, scan);
+        }
+    }
     int scan = scan_for_letter(shifted);
-    return scan == scan_none ? dropped(i + 1) : extended(i + 1, scan);
+    return scan == scan_none ? dropped(at + 1) : extended(at + 1, scan);
 }
 
 // The rest of a control sequence too long to hold: dropped up to its final byte.

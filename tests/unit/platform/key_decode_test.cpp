@@ -26,12 +26,14 @@ std::vector<int> codes_of_reads(std::vector<std::string> reads, std::size_t room
     std::vector<bool> read_start;
     KeyDecoder decoder{key_open_none, 0};
     std::size_t next = 0;
+    bool filled = false;
     auto take_read = [&] {
         std::string part = reads[next].substr(0, room - held.size());
         reads[next].erase(0, part.size());
         for (std::size_t i = 0; i < part.size(); ++i) {
-            read_start.push_back(i == 0);
+            read_start.push_back(i == 0 && !filled);
         }
+        filled = !reads[next].empty(); // the rest of this read comes with the next
         held += part;
         if (reads[next].empty()) {
             ++next;
@@ -220,6 +222,12 @@ TEST(KeyDecode, EscapeThenAPrintableKeyInOneReadIsAltWithIt) {
     }
 }
 
+TEST(KeyDecode, ReadCutByAFullBufferIsStillOneRead) {
+    std::vector<int> expected(63, 'a');
+    expected.insert(expected.end(), {0, 0x15});
+    EXPECT_EQ(codes_of_reads({std::string(63, 'a') + "\x1by"}, 64), expected);
+}
+
 TEST(KeyDecode, EscapeAloneThenAKeyInALaterReadAreTwoKeys) {
     for (std::string key : {"y", "n", "q", "Y", "1", "yes"}) {
         std::vector<int> expected{27};
@@ -231,6 +239,9 @@ TEST(KeyDecode, EscapeAloneThenAKeyInALaterReadAreTwoKeys) {
 TEST(KeyDecode, SequencesFollowedByTypedKeys) {
     EXPECT_EQ(codes_of("\x1b[Ay\x1bOPn"), (std::vector<int>{0, 72, 'y', 0, 59, 'n'}));
     EXPECT_EQ(codes_of("a\x1b[6~\x1b[[Eb"), (std::vector<int>{'a', 0, 81, 0, 63, 'b'}));
+    // SS3 takes one byte; a digit is a modifier only when a key letter follows.
+    EXPECT_EQ(codes_of("\x1bO5q"), (std::vector<int>{'q'}));
+    EXPECT_EQ(codes_of("\x1bO5Ay"), (std::vector<int>{0, 72, 'y'}));
 }
 
 TEST(KeyDecode, SplitSequenceAsksForMoreAtEveryCut) {
@@ -292,7 +303,7 @@ TEST(KeyDecode, TerminalReportsAndStringsAreDroppedWhole) {
         "\x1b[>0;95;0c",        // device attributes
         "\x1bOy",               // SS3 y
         "\x1bOn",
-        "\x1bO5q",
+        "\x1bOM",               // SS3 M, the keypad Enter
         "\x1b]11;rgb:yyyy/nnnn/qqqq\x07", // OSC ended by BEL
         "\x1b]11;rgb:yyyy/nnnn/qqqq\x1b\\", // ended by ST
         "\x1b]2;yes\x9c",       // ended by the 8-bit ST
