@@ -14,5 +14,8 @@ int platform_start_child(const char *path, char *const argv[], ChildOutput outpu
 // the child could not be made or its exec failed.
 int host_spawn(const char *path, char *const argv[], ChildOutput output);
 
+// The program has installed or reset signal handlers since the last start.
+void host_dispositions_changed();
+
 // Waits for a child to end, going on through interrupts; 0 or -1.
 int host_wait_child(int pid);

@@ -37,14 +37,17 @@ struct StartPlan {
     volatile int exec_error;
 };
 
+bool dispositions_read = false;
+
 // Exec resets handled signals but keeps ignored ones, and a handler of ours must not run in
-// the child before its exec: both are put back to the default. The platform sets every
-// disposition while it loads, so they are read once, at the first start.
+// the child before its exec: both are put back to the default. The platform sets the
+// dispositions while it loads and when it first sets the terminal, so they are read at
+// the first start and again after a change.
 std::uint64_t dispositions_set_aside() {
-    static bool read = false;
     static std::uint64_t set_aside = 0;
-    if (!read) {
-        read = true;
+    if (!dispositions_read) {
+        dispositions_read = true;
+        set_aside = 0;
         for (int signal_number = 1; signal_number <= last_signal; ++signal_number) {
             KernelSigaction current{};
             if (syscall(SYS_rt_sigaction, signal_number, nullptr, &current,
@@ -141,6 +144,10 @@ int start_error(int host_error) {
 }
 
 } // namespace
+
+void host_dispositions_changed() {
+    dispositions_read = false;
+}
 
 int host_spawn(const char *path, char *const argv[], ChildOutput output) {
     StartPlan plan{path, argv, output, dispositions_set_aside(), 0};

@@ -3,6 +3,7 @@
 // (it takes the terminal again when continued). Armed when the terminal is first set.
 // A signal ignored when the program started stays ignored, and one that something loaded
 // before us already handles (a sanitizer's fault handler) keeps that handler.
+#include "platform/child.h"
 #include "platform/terminal.h"
 
 #include <cerrno>
@@ -84,4 +85,5 @@ void term_guard_signals() {
         install_over_default(signal_number, on_stop_signal);
     }
     install_over_default(SIGCONT, on_continue);
+    host_dispositions_changed();
 }
