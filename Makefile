@@ -3,7 +3,7 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config nettle-dev libgtest-dev libbenchmark-dev \
             python3 python3-pytest python3-pexpect python3-pyte clang libclang-rt-14-dev \
-            musl-tools musl-dev
+            musl-tools musl-dev dash
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 DEMO := build/demo
 
