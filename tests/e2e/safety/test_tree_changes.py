@@ -190,6 +190,14 @@ def test_directory_put_in_place_of_the_one_listed_at_a_prompt(queued, pty_sessio
         assert os.path.lexists(os.path.join(queued["outside"], b"W", name))
 
 
+def unmount_all(target):
+    """Takes off every mount stacked on target."""
+    for _ in range(4):
+        if subprocess.run(["umount", "-l", target], capture_output=True,
+                          timeout=10).returncode != 0:
+            return
+
+
 def mount_over(source, target, how):
     """Mounts on target; False where mounting is not permitted here."""
     argv = {"bind_another": ["mount", "--bind", source, target],
@@ -198,9 +206,10 @@ def mount_over(source, target, how):
     if os.geteuid() != 0:
         return False
     try:
-        return subprocess.run(argv, capture_output=True, timeout=10).returncode == 0
+        mounted = subprocess.run(argv, capture_output=True, timeout=10).returncode == 0
     except FileNotFoundError:
         return False
+    return mounted
 
 
 @pytest.mark.parametrize("how", ["bind_another", "bind_itself", "tmpfs"])
@@ -208,7 +217,7 @@ def test_disk_mounted_on_a_queued_subdirectory_during_a_run(queued, tmp_path, ho
     target = os.path.join(queued["w"], b"S")
     if not mount_over(queued["stranger"], target, how):
         pytest.skip("mounting needs root and a host that permits it")
-    subprocess.run(["umount", target], capture_output=True, timeout=10)
+    unmount_all(target)
     w, stranger = os.fsdecode(queued["w"]), os.fsdecode(queued["stranger"])
     line = {"bind_another": f"mount --bind {stranger} {w}/S",
             "bind_itself": f"mount --bind {w}/S {w}/S",
@@ -222,7 +231,7 @@ def test_disk_mounted_on_a_queued_subdirectory_during_a_run(queued, tmp_path, ho
         assert kit.totals(result.stdout) == (2, 0, 2)
         assert os.listdir(target) != []
     finally:
-        subprocess.run(["umount", "-l", target], capture_output=True, timeout=10)
+        unmount_all(target)
     assert kit.manifest(queued["stranger"]) == stranger_before
     assert os.listdir(target) == [b"LISTED.BAK"]
 
@@ -245,4 +254,4 @@ def test_a_mask_naming_a_mount_point_is_searched(world, tmp_path):
         assert named.returncode == 0, named.stdout
         assert b"MNT" not in above.stdout
     finally:
-        subprocess.run(["umount", "-l", target], capture_output=True, timeout=10)
+        unmount_all(target)
