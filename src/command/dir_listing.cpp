@@ -223,7 +223,9 @@ int list_one(const char *dir, bool top) {
         return dos_path_too_long;
     }
     FindRecord record;
-    const int found = dos_find_first(find_path, run.attribute_mask, &record);
+    // Bare names need no size, date or time: the listing then costs no statx per file.
+    const int mask = run.attribute_mask | (has(dir_bare) ? find_names_only : 0);
+    const int found = dos_find_first(find_path, mask, &record);
     if (found != 0 && dos_errno != dos_no_more_files) {
         return dos_errno;
     }
