@@ -7,7 +7,7 @@ import resource
 
 import pytest
 
-from conftest import BIN_DIR, KV_ZAPR, dos_env
+from conftest import BIN_DIR, KV_COMMAND, KV_ZAPR, dos_env
 import safetykit as kit
 
 SANITIZED = kit.sanitized_build(BIN_DIR)
@@ -144,6 +144,22 @@ def test_two_hundred_thousand_entries(wide_drive):
     assert not any(n.endswith(".BAK") for n in left)
     if not SANITIZED:
         assert peak < 64 * 1024, f"peak resident memory {peak} KiB"
+
+
+def test_dir_lists_two_hundred_thousand_entries_in_the_walks_memory(wide_drive):
+    """DIR streams its lines from the one listing that find holds, as the walk does, so it
+    needs no more memory than the walk of the same directory."""
+    env = dos_env({"A": wide_drive})
+    _, _, _, walk_peak = kit.run_measured([KV_ZAPR, "-P", "A:\\W\\*.ZZZ"], env, timeout=240)
+    status, out, err, dir_peak = kit.run_measured(
+        [KV_COMMAND, "/C", "DIR /B A:\\W"], env, timeout=240)
+    print(f"200000 entries: DIR peak {dir_peak} KiB, the walk's {walk_peak} KiB")
+
+    assert (status, err) == (0, b"")
+    names = sorted(kit.dos_name(n) for n in os.listdir(os.fsencode(os.path.join(wide_drive, "W"))))
+    assert out.split(b"\n")[:-1] == names
+    if not SANITIZED:
+        assert dir_peak <= walk_peak * 1.1, (dir_peak, walk_peak)
 
 
 def limited(kind, amount):
