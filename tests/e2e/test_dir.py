@@ -238,6 +238,21 @@ def test_subdirectories_each_under_its_heading_with_a_grand_total(three_levels, 
     assert_free_near(three_levels, free)
 
 
+def test_subdirectories_by_the_thousand(tmp_path):
+    """Each directory's listing is given back before the next is read, so a tree of
+    thousands of directories lists in the memory of one path through it."""
+    root = tmp_path / "A"
+    for i in range(3000):
+        leaf = root / f"d{i // 100:02d}" / f"s{i % 100:02d}"
+        leaf.mkdir(parents=True)
+        (leaf / "f.txt").write_bytes(b"12345")
+    result = dir_of(root, "A:\\", "/S")
+    lines, _ = split_free_line(listing_lines(result))
+    assert result.returncode == 0
+    assert sum(line.startswith(" Directory of ") for line in lines) == 1 + 30 + 3000
+    assert lines[-2:] == ["Total files listed:", count_line(30 + 30 * 102 + 3000 * 3, 5 * 3000)]
+
+
 def zapr_prompts(root, answers):
     """The DOS paths kv-zapr offers for A:\\* on the tree, every prompt answered N."""
     result = run([KV_ZAPR, "A:\\*"], drives={"A": str(root)}, input=b"N" * answers)
