@@ -179,7 +179,7 @@ unsigned dos_name_hash(const char *bytes, std::size_t length) {
 
 int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_room]) {
     const bool high_allowed = dos_name_utf8_clean(host_name, length) != 0;
-    char upper_name[dos_name_room];
+    char upper_name[dos_name_room] = {}; // read only up to length; zeroed for the optimiser
     if (length < dos_name_room) {
         for (std::size_t i = 0; i < length; ++i) {
             upper_name[i] = dos_upcase_char(host_name[i]);
