@@ -40,5 +40,15 @@ if(KV_MUSL)
        -fno-exceptions -fno-rtti -fno-threadsafe-statics)
   add_library(kv_musl INTERFACE)
   target_compile_options(kv_musl INTERFACE ${musl_options})
-  target_link_options(kv_musl INTERFACE -static -specs=${KV_MUSL_SPECS})
+  # Debian's specs know no -static-pie: they start every program with Scrt1.o and pass
+  # -static alone. A static PIE starts with rcrt1.o, which relocates the program itself.
+  file(READ ${KV_MUSL_SPECS} musl_specs)
+  get_filename_component(musl_lib ${KV_MUSL_SPECS} DIRECTORY)
+  string(REPLACE "%{!shared: ${musl_lib}/Scrt1.o}"
+         "%{!shared:%{static-pie:${musl_lib}/rcrt1.o;:${musl_lib}/Scrt1.o}}" musl_specs "${musl_specs}")
+  string(REPLACE "%{static:-static}" "%{static:-static} %{static-pie:-static -pie --no-dynamic-linker -z text}"
+         musl_specs "${musl_specs}")
+  set(musl_own_specs ${CMAKE_BINARY_DIR}/musl-gcc.specs)
+  file(WRITE ${musl_own_specs} "${musl_specs}")
+  target_link_options(kv_musl INTERFACE ${kv_static_link} -specs=${musl_own_specs})
 endif()

@@ -163,16 +163,22 @@ void *push_block(std::size_t size) {
     return header + 1;
 }
 
-} // namespace
-
-extern "C" {
-
-void *malloc(std::size_t size) {
+// malloc's body under a name of its own: the compiler takes what `malloc` returns for a
+// fresh object, and calloc's look at the header before it for a read out of bounds.
+void *allocate(std::size_t size) {
     if (too_big(size)) {
         errno = ENOMEM;
         return nullptr;
     }
     return size >= own_pages_from ? map_block(size) : push_block(size);
+}
+
+} // namespace
+
+extern "C" {
+
+void *malloc(std::size_t size) {
+    return allocate(size);
 }
 
 void free(void *block) {
@@ -193,7 +199,7 @@ void *calloc(std::size_t count, std::size_t size) {
         errno = ENOMEM;
         return nullptr;
     }
-    void *block = malloc(count * size);
+    void *block = allocate(count * size);
     // Fresh pages are zero; a stack block may have been handed out before.
     if (block != nullptr && (header_of(block)->tag & tag_mapped) == 0) {
         std::memset(block, 0, count * size);

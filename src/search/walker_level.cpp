@@ -6,6 +6,7 @@
 #include "search/walker_level.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "app/run_state.h"
 #include "platform/dos.h"
@@ -13,6 +14,18 @@
 MaskPieces mask_pieces;
 
 namespace {
+
+// Copies the parts one after another into `out` and ends it; each caller's buffer holds
+// the longest sum of its parts. Known lengths, so no copy reads what another writes.
+void join_texts(char *out, std::initializer_list<const char *> parts) {
+    std::size_t at = 0;
+    for (const char *part : parts) {
+        const std::size_t length = std::strlen(part);
+        std::memcpy(out + at, part, length);
+        at += length;
+    }
+    out[at] = '\0';
+}
 
 enum CurrentDirOutcome { current_dir_known, current_dir_invalid_drive, current_dir_unavailable };
 
@@ -50,9 +63,7 @@ CurrentDirOutcome take_current_dir(const char *lead) {
     const CurrentDirOutcome outcome = read_current_dir(drive_number(mask_pieces.drive), report);
     mask_pieces.dir[0] = '\0';
     if (outcome == current_dir_known && report[0] != '\0') {
-        std::strcpy(mask_pieces.dir, lead);
-        std::strcat(mask_pieces.dir, report);
-        std::strcat(mask_pieces.dir, "\\");
+        join_texts(mask_pieces.dir, {lead, report, "\\"});
     }
     return outcome;
 }
@@ -95,10 +106,8 @@ void derive_texts() {
     dos_upcase(mask_pieces.dir);
     dos_upcase(mask_pieces.name);
     dos_upcase(mask_pieces.ext);
-    std::strcpy(mask_pieces.file_pattern, mask_pieces.name);
-    std::strcat(mask_pieces.file_pattern, mask_pieces.ext);
-    std::strcpy(mask_pieces.dir_prefix, mask_pieces.drive);
-    std::strcat(mask_pieces.dir_prefix, mask_pieces.dir);
+    join_texts(mask_pieces.file_pattern, {mask_pieces.name, mask_pieces.ext});
+    join_texts(mask_pieces.dir_prefix, {mask_pieces.drive, mask_pieces.dir});
 }
 
 // The text of dir_prefix from the drive's root: as it stands when it begins with a
