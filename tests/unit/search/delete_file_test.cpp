@@ -5,6 +5,8 @@
 #include "search/delete_file.h"
 
 #include <gtest/gtest.h>
+
+#include "case_names.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,7 +135,8 @@ TEST_P(DeleteFileQuoting, KeepsThePathOneParameter) {
     EXPECT_EQ(test_platform_commands(), Commands{c.command});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DeleteFileQuoting, testing::ValuesIn(quote_cases));
+INSTANTIATE_TEST_SUITE_P(Table, DeleteFileQuoting, testing::ValuesIn(quote_cases),
+                         NamedBy<&QuoteCase::name>());
 
 TEST_F(DeleteFile, RefusesAPathWithADoubleQuote) {
     EXPECT_EQ(delete_file_via_shell("A:\\A\"B\\", "X"), 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 #include <cstring>
 #include <string>
 
@@ -40,6 +42,7 @@ TEST_P(MergePath, JoinsThePieces) {
     EXPECT_STREQ(out, c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MergePath, testing::ValuesIn(merge_cases));
+INSTANTIATE_TEST_SUITE_P(Table, MergePath, testing::ValuesIn(merge_cases),
+                         NamedBy<&MergeCase::result>());
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 #include <string>
 
 #include "app/run_state.h"
@@ -55,7 +57,8 @@ TEST_P(WalkerLevel, SplitsTheMaskIntoPatternAndPrefix) {
     dos_free(find_pattern);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WalkerLevel, testing::ValuesIn(level_cases));
+INSTANTIATE_TEST_SUITE_P(Table, WalkerLevel, testing::ValuesIn(level_cases),
+                         NamedBy<&LevelCase::mask>());
 
 TEST_F(SearchTest, ALevelWithoutMemoryHoldsNoFindPattern) {
     test_platform_fail_alloc_after(0);

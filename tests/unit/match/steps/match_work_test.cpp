@@ -3,6 +3,8 @@
 // backtracking matcher explode.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 #include <cstring>
 #include <string>
 
@@ -50,7 +52,8 @@ TEST_P(MatchWork, StaysWithinTextTimesPattern) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WorstPatterns, MatchWork, testing::ValuesIn(worst_patterns));
+INSTANTIATE_TEST_SUITE_P(WorstPatterns, MatchWork, testing::ValuesIn(worst_patterns),
+                         NamedBy<&WorkRow::pattern>());
 
 // Doubling the text at most doubles the work, give or take the fixed part.
 TEST(MatchWorkGrowth, IsLinearInTheTextForAFixedPattern) {
