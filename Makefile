@@ -1,16 +1,26 @@
-# The two set-up commands: `make run` (the demo) and `make test` (every test).
-# Both install what is missing from Debian's archive first.
+# The set-up commands: `make run` (the demo), `make check` (the everyday tests), `make test`
+# (every test, as CI runs it) and `make package` (the Debian package). Each installs what
+# it needs and is missing from Debian's archive first, and no more.
 
-PACKAGES := cmake ninja-build g++ pkg-config nettle-dev libgtest-dev libbenchmark-dev \
-            python3 python3-pytest python3-pexpect python3-pyte clang libclang-rt-14-dev \
-            musl-tools musl-dev dash
+# Building the program and its package.
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config nettle-dev musl-tools musl-dev
+# The unit and end-to-end tests and the benchmarks.
+TEST_PACKAGES := libgtest-dev libbenchmark-dev python3 python3-pytest python3-pexpect \
+                 python3-pyte dash
+# The fuzz targets: clang with its fuzzer and sanitizer runtimes, whichever is Debian's.
+FUZZ_PACKAGES := clang libclang-rt-dev
+# Checking the package.
+PACKAGE_PACKAGES := dpkg-dev lintian devscripts binutils python3 python3-pytest
+
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 DEMO := build/demo
 
-.PHONY: run test test-debug test-asan test-fuzz deps build clean
+.PHONY: run check test test-debug test-asan test-fuzz test-package package build clean \
+        deps-build deps-test deps-fuzz deps-package
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# Installs the missing packages of the list $(1) when root, else says how.
+define install_missing
+	@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
@@ -21,34 +31,64 @@ deps:
 	    echo "Missing packages. Run:  sudo apt-get install -y $$missing"; exit 1; \
 	  fi; \
 	fi
+endef
 
-build: deps
+deps-build:
+	$(call install_missing,$(BUILD_PACKAGES))
+deps-test: deps-build
+	$(call install_missing,$(TEST_PACKAGES))
+deps-fuzz: deps-build
+	$(call install_missing,$(FUZZ_PACKAGES))
+deps-package: deps-build
+	$(call install_missing,$(PACKAGE_PACKAGES))
+
+# The release build: hardened, warnings are errors.
+build: deps-build
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
+# The demo tree is both A: and C:, so nothing outside it can be reached.
 run: build
 	@tools/demo-tree $(DEMO)
-	@echo "Drive A: is $(DEMO). Answer Y, N or Q at each prompt."
-	DOSDRIVES="A=$(CURDIR)/$(DEMO)" build/release/bin/kv-zapr 'A:\*.BAK'
+	@echo "Drives A: and C: are $(DEMO). Answer Y, N or Q at each prompt."
+	DOSDRIVES="A=$(CURDIR)/$(DEMO);C=$(CURDIR)/$(DEMO)" build/release/bin/kv-zapr 'A:\*.BAK'
+
+# The everyday tests: the debug build's unit and end-to-end tests, without the long
+# stress runs (ctest label "stress"), the sanitizer build and the fuzz runs.
+check: deps-test
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS) -LE stress
 
 # Every test: the suite in the debug build (warnings are errors), the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
-test: test-debug test-asan test-fuzz
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, and
+# the Debian package built and checked.
+test: test-debug test-asan test-fuzz test-package
 
-test-debug: deps
+test-debug: deps-test
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
 
-test-asan: deps
+test-asan: deps-test
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-test-fuzz: deps
+test-fuzz: deps-fuzz
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --test-dir build/fuzz -j $(JOBS) --output-on-failure
+
+# The .deb from the release build, by CPack.
+package: build deps-package
+	rm -f build/release/kv-zapr_*.deb
+	cd build/release && cpack -G DEB
+
+# lintian, hardening, stripping, and the unpacked kv-zapr at work on a small tree.
+test-package: package
+	KV_DEB="$$(ls $(CURDIR)/build/release/kv-zapr_*.deb)" KV_RELEASE_BIN="$(CURDIR)/build/release/bin" \
+	  /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/package
 
 clean:
 	rm -rf build

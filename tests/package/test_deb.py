@@ -12,7 +12,11 @@ import pytest
 DEB = os.environ.get("KV_DEB", "")
 RELEASE_BIN = os.environ.get("KV_RELEASE_BIN", "")
 
-pytestmark = pytest.mark.skipif(not os.path.isfile(DEB), reason="KV_DEB names no package")
+
+
+@pytest.fixture(autouse=True, scope="module")
+def package_given():
+    assert os.path.isfile(DEB), f"KV_DEB names no package: {DEB!r}"
 
 SHIPPED = [
     "usr/bin/kv-zapr",
@@ -89,10 +93,10 @@ def test_kv_command_is_a_hardened_static_pie(root):
     assert re.search(r"\(FLAGS\)\s+BIND_NOW", dynamic) and "NEEDED" not in dynamic
 
 
-@pytest.mark.skipif(not RELEASE_BIN, reason="KV_RELEASE_BIN names no release build")
 @pytest.mark.parametrize("name", ["kv-zapr", "kv-command"])
 def test_own_code_has_stack_and_branch_protection(name):
     # main holds arrays in both programs, so the strong protector guards it.
+    assert RELEASE_BIN, "KV_RELEASE_BIN names no release build"
     code = output_of("objdump", "-d", "--disassemble=main", os.path.join(RELEASE_BIN, name))
     body = code[code.index("<main>:"):]
     assert "endbr64" in body.splitlines()[1]
