@@ -65,7 +65,7 @@ int run_dir_command(const char *parameters) {
         con_printf("%s\n", message_of_error(error));
         return 1;
     }
-    if (pager_broken()) {
+    if (pager_stopped()) {
         return 1;
     }
     if (listed == 0) {

@@ -197,7 +197,7 @@ void keep_subdirectory(const char *dir, const FindRecord &record, const FoundHos
 void show_entries(const char *dir, FindRecord *record, bool heading_shown, Tally *tally,
                   SubdirQueue *queue) {
     const bool headed = !has(dir_bare);
-    for (int found = 0; found == 0 && !pager_broken(); found = dos_find_next(record)) {
+    for (int found = 0; found == 0 && !pager_stopped(); found = dos_find_next(record)) {
         FoundHostName host = {"", 0, 0};
         dos_find_host_name(record, &host);
         if (matches(record->name)) {
@@ -252,7 +252,7 @@ int list_one(const char *dir, bool top) {
 // A directory beyond DOS's limits is named and passed over, as the walk passes it over.
 void list_below(const char *dir, const SubdirQueue &queue) {
     char child[2 * dos_max_path];
-    for (std::size_t i = 0; i < queue.count && !pager_broken(); ++i) {
+    for (std::size_t i = 0; i < queue.count && !pager_stopped(); ++i) {
         if (!join(dir, queue.names[i], child, sizeof child) || !dir_part_fits(child)) {
             pager_line3("Path too long, not listed: ", child, "");
             continue;

@@ -1,6 +1,6 @@
 // A screenful is the screen's height less the row the pause text takes. After the key,
 // "(continuing A:\DIR)" opens the next page, as DOS does it. Keys come from the console;
-// Ctrl-C there is the key 3 and ends the listing.
+// Ctrl-C there is the key 3 and ends the listing. Output that fails ends it too.
 #include "command/dir_pager.h"
 
 #include <cstring>
@@ -16,7 +16,7 @@ constexpr int ctrl_c = 3;
 PagerMode pager_mode = pager_running;
 int page_lines = 0;
 int lines_on_page = 0;
-bool broken = false;
+bool stopped = false;
 char place[dos_max_path] = "";
 
 // Waits for a key; false for Ctrl-C. The end of input counts as a key, as nothing more
@@ -43,7 +43,7 @@ void pager_start(PagerMode mode) {
     pager_mode = mode;
     page_lines = mode == pager_pausing ? con_screen_rows() - 1 : 0;
     lines_on_page = 0;
-    broken = false;
+    stopped = false;
 }
 
 void pager_set_place(const char *dos_dir) {
@@ -54,14 +54,17 @@ void pager_set_place(const char *dos_dir) {
 }
 
 bool pager_line3(const char *first, const char *second, const char *third) {
-    if (broken) {
+    if (stopped) {
         return false;
     }
     if (pager_mode == pager_pausing && lines_on_page >= page_lines && !pause_for_key()) {
-        broken = true;
+        stopped = true;
         return false;
     }
-    con_printf("%s%s%s\n", first, second, third);
+    if (con_printf("%s%s%s\n", first, second, third) < 0) {
+        stopped = true;
+        return false;
+    }
     ++lines_on_page;
     return true;
 }
@@ -70,6 +73,6 @@ bool pager_line(const char *text) {
     return pager_line3(text, "", "");
 }
 
-bool pager_broken() {
-    return broken;
+bool pager_stopped() {
+    return stopped;
 }

@@ -253,6 +253,20 @@ def test_subdirectories_by_the_thousand(tmp_path):
     assert lines[-2:] == ["Total files listed:", count_line(30 + 30 * 102 + 3000 * 3, 5 * 3000)]
 
 
+def test_output_that_cannot_be_written_ends_the_listing(tmp_path):
+    """A reader that goes away (DIR /S | head) ends the listing: it never walks the
+    rest of the drive for nobody."""
+    root = tmp_path / "A"
+    for i in range(300):
+        (root / f"d{i:03d}").mkdir(parents=True)
+    reader, writer = os.pipe()
+    os.close(reader)
+    child = subprocess.Popen([KV_COMMAND, "/C", "DIR A:\\ /S"], stdout=writer,
+                             env=dos_env({"A": str(root)}))
+    os.close(writer)
+    assert child.wait(timeout=30) == 1
+
+
 def zapr_prompts(root, answers):
     """The DOS paths kv-zapr offers for A:\\* on the tree, every prompt answered N."""
     result = run([KV_ZAPR, "A:\\*"], drives={"A": str(root)}, input=b"N" * answers)
