@@ -1,5 +1,6 @@
-// kv-command's reading of its command over any text: a known verdict, a path that fits its
-// room, and a quoted path read back exactly as it was written, whatever it holds.
+// kv-command's reading of its commands over any text: a known verdict, a path that fits its
+// room, and a quoted path read back exactly as it was written, whatever it holds; for DEL
+// and for DIR's parameters alike.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "command/command_line.h"
+#include "command/dir_request.h"
 
 namespace {
 
@@ -21,6 +23,27 @@ bool plain_word(const std::string &text) {
         return false;
     }
     return text.find_first_of(" \t,;=<>|&\"") == std::string::npos;
+}
+
+constexpr unsigned known_switches = dir_subdirectories | dir_all | dir_bare | dir_wide | dir_pause;
+
+void check_dir_parameters(const std::string &text) {
+    DirRequest request;
+    const int verdict = parse_dir_parameters(text.c_str(), &request);
+    require(verdict >= dir_listed && verdict <= dir_path_too_long);
+    require(request.verdict == verdict);
+    require(strnlen(request.path, command_path_room) < command_path_room);
+    require(strnlen(request.offending, command_path_room) < command_path_room);
+    require((request.switches & ~known_switches) == 0);
+    require(verdict == dir_listed || (request.switches == 0 && request.path[0] == '\0'));
+    if (text.find('"') == std::string::npos && text.size() < command_path_room) {
+        DirRequest quoted;
+        require(parse_dir_parameters((" \"" + text + "\" /S").c_str(), &quoted) == dir_listed);
+        require(text == quoted.path && quoted.switches == dir_subdirectories);
+    }
+    const char *parameters = nullptr;
+    require(is_dir_command(("dir" + text).c_str(), &parameters) ==
+            (text.empty() || text.find_first_of(" \t,;=\"/") == 0));
 }
 
 } // namespace
@@ -55,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(parse_command_line(("erase " + text).c_str(), &bare) == command_delete);
         require(text == bare.path);
     }
+    check_dir_parameters(text);
     return 0;
 }
