@@ -13,10 +13,11 @@ bool has_wildcards(const char *text) {
 }
 
 // Whether the full path names exactly one entry, and that a directory. Every entry is
-// taken, so the listing is released at its end.
+// taken, so the listing is released at its end; names and types are all it needs.
 bool names_one_directory(const char *full) {
     FindRecord record;
-    if (dos_find_first(full, attr_directory | attr_hidden | attr_system, &record) != 0) {
+    const int mask = attr_directory | attr_hidden | attr_system | find_names_only;
+    if (dos_find_first(full, mask, &record) != 0) {
         return false;
     }
     const bool directory = (record.attribute & attr_directory) != 0;
