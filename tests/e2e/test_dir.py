@@ -267,10 +267,31 @@ def test_output_that_cannot_be_written_ends_the_listing(tmp_path):
     assert child.wait(timeout=30) == 1
 
 
-def zapr_prompts(root, answers):
+def test_directories_past_dos_limits_are_named_and_passed_over(tmp_path):
+    """A directory part holds at most 65 characters: seven levels of eight fit, the
+    eighth is named and not listed, as the walk names it and does not search it."""
+    root = tmp_path / "A"
+    level = root
+    for _ in range(9):
+        level = level / "dddddddd"
+        level.mkdir(parents=True)
+        (level / "f.txt").write_bytes(b"")
+    result = dir_of(root, "A:\\", "/S", "/B")
+    expected = ["A:\\DDDDDDDD"]
+    for depth in range(1, 8):
+        here = "A:" + "\\DDDDDDDD" * depth
+        expected += [here + "\\DDDDDDDD", here + "\\F.TXT"]
+    expected.append("Path too long, not listed: A:" + "\\DDDDDDDD" * 8)
+    assert (result.returncode, listing_lines(result)) == (0, expected)
+    # kv-zapr ends with status 1 after a directory it could not search.
+    offered = zapr_prompts(root, answers=10, status=1)
+    assert offered == [p for p in expected if p.endswith("F.TXT")]
+
+
+def zapr_prompts(root, answers, status=0):
     """The DOS paths kv-zapr offers for A:\\* on the tree, every prompt answered N."""
     result = run([KV_ZAPR, "A:\\*"], drives={"A": str(root)}, input=b"N" * answers)
-    assert result.returncode == 0
+    assert result.returncode == status
     return [p.decode("utf-8") for p in re.findall(rb"\n([^\n]*) \(Y/N/Q\)\? ", result.stdout)]
 
 
