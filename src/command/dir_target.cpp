@@ -4,28 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos_path_kind.h"
 #include "platform/dos_paths.h"
 
 namespace {
 
 bool has_wildcards(const char *text) {
     return std::strpbrk(text, "*?") != nullptr;
-}
-
-// Whether the full path names exactly one entry, and that a directory. Every entry is
-// taken, so the listing is released at its end; names and types are all it needs.
-bool names_one_directory(const char *full) {
-    FindRecord record;
-    const int mask = attr_directory | attr_hidden | attr_system | find_names_only;
-    if (dos_find_first(full, mask, &record) != 0) {
-        return false;
-    }
-    const bool directory = (record.attribute & attr_directory) != 0;
-    int count = 1;
-    while (dos_find_next(&record) == 0) {
-        ++count;
-    }
-    return directory && count == 1;
 }
 
 void lay_pattern(const char *name, char out[fcb_width]) {
@@ -54,7 +39,7 @@ int find_dir_target(const char *path, DirTarget *out) {
         return dos_ok;
     }
     const char *last = std::strrchr(full, '\\');
-    if (!has_wildcards(last + 1) && names_one_directory(full)) {
+    if (!has_wildcards(last + 1) && dos_path_is_directory(full) == 1) {
         take_dir(full, length, out);
         fcb_pattern("*.*", out->pattern);
         return dos_ok;

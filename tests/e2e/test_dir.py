@@ -389,6 +389,31 @@ def test_links_are_listed_and_never_followed(tmp_path):
     assert sorted(os.listdir(outside)) == ["deeper", "secret.txt"]
 
 
+@pytest.fixture
+def mounted(tmp_path):
+    """A drive with a tmpfs mounted on one of its directories; skipped where mounting is
+    not permitted."""
+    root = tmp_path / "A"
+    (root / "disk").mkdir(parents=True)
+    (root / "plain").mkdir()
+    (root / "plain" / "here.txt").write_bytes(b"h")
+    if os.geteuid() != 0 or subprocess.run(
+            ["mount", "-t", "tmpfs", "kv-zapr-test", str(root / "disk")],
+            capture_output=True, timeout=10).returncode != 0:
+        pytest.skip("mounting a tmpfs needs root and mount(8)")
+    (root / "disk" / "inside.txt").write_bytes(b"i")
+    yield root
+    subprocess.run(["umount", "-l", str(root / "disk")], capture_output=True, timeout=10)
+
+
+def test_mount_points_are_not_listed_or_entered_but_can_be_named(mounted):
+    walk = dir_of(mounted, "A:\\", "/S", "/B", "/A")
+    assert (walk.returncode, listing_lines(walk)) == (0, ["A:\\PLAIN", "A:\\PLAIN\\HERE.TXT"])
+    for named in ("A:\\DISK", "A:\\DISK\\"):
+        result = dir_of(mounted, named, "/B")
+        assert (result.returncode, listing_lines(result)) == (0, ["INSIDE.TXT"]), named
+
+
 def test_directory_swapped_for_a_link_during_a_pause_is_not_entered(tmp_path):
     """The pause of /P comes while the first directory is listed, before its subdirectory
     is entered; the subdirectory is swapped for a link to a tree outside meanwhile."""
