@@ -88,7 +88,7 @@ CSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 
 # Any message that tells of a file left in place or of a mask not searched: a run that
 # printed one ends with status 1.
-FAILURE_TOLD = re.compile(rb"\n(Unable to delete |[A-Z][A-Za-z ]*, not searched)")
+FAILURE_TOLD = re.compile(rb"\n(Unable to delete |[A-Z][A-Za-z ]*,? not searched)")
 
 
 def status_told(out):
