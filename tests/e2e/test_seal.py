@@ -85,6 +85,7 @@ PACKAGING_STEPS = {
     "debuglink": lambda copy: subprocess.run(
         ["objcopy", f"--add-gnu-debuglink={KV_ZAPR}", copy], check=True),
     "only_keep_debug_and_debuglink": debug_split,
+    "dwz": lambda copy: subprocess.run(["dwz", copy], check=True),
     "byte_appended": appended_byte,
 }
 
