@@ -17,11 +17,11 @@ struct HostDirent {
 
 } // namespace
 
-int dir_reader_start(DirReader *reader, int fd) {
+int dir_reader_start(DirReader *reader, int fd, DirOffset offset) {
     reader->fd = fd;
     reader->filled = 0;
     reader->at = 0;
-    return lseek(fd, 0, SEEK_SET) == 0 ? 0 : -1;
+    return offset == dir_offset_at_start || lseek(fd, 0, SEEK_SET) == 0 ? 0 : -1;
 }
 
 int dir_reader_next(DirReader *reader, DirEntry *entry) {

@@ -17,8 +17,13 @@ struct DirReader {
     alignas(8) char buffer[32768];
 };
 
-// Rewinds the descriptor to the directory's first entry: 0, or -1 when it cannot.
-int dir_reader_start(DirReader *reader, int fd);
+// Where the descriptor's offset stands: a directory opened and not yet read is at its
+// start, and needs no rewinding.
+enum DirOffset { dir_offset_at_start, dir_offset_unknown };
+
+// Starts reading at the directory's first entry, rewinding the descriptor unless its offset
+// is known to be there: 0, or -1 when it cannot.
+int dir_reader_start(DirReader *reader, int fd, DirOffset offset);
 
 // The next entry: 1 with entry set, 0 at the end, -1 when the directory cannot be read.
 int dir_reader_next(DirReader *reader, DirEntry *entry);

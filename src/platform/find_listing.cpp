@@ -145,7 +145,7 @@ int status_of(int fd, const DirEntry &entry, ListingDepth depth, struct statx *s
 
 int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
     static DirReader reader;
-    if (dir_reader_start(&reader, dir->fd) != 0) {
+    if (dir_reader_start(&reader, dir->fd, resolve_take_offset(dir->fd)) != 0) {
         dos_errno = dos_access_denied;
         return -1;
     }

@@ -24,6 +24,7 @@ struct CachedDir {
     int fd;
     int drive;
     int at_root;
+    int unread; // nothing has read fd yet: its offset is at the start
     dev_t device;
     ino_t inode;
     struct statx status;
@@ -37,15 +38,19 @@ struct Reported {
     int unique;
 };
 
-CachedDir cached = {{0}, -1, -1, 0, 0, 0, {}, {0}};
+CachedDir cached = {{0}, -1, -1, 0, 0, 0, 0, {}, {0}};
 Reported reported = {{0}, {0}, {0}, 0};
 bool openat2_missing = false;
+
+int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
+                char host_name[host_name_room]);
 
 void close_cached() {
     if (cached.fd >= 0) {
         close(cached.fd);
     }
     cached.fd = -1;
+    cached.unread = 0;
     cached.key[0] = '\0';
 }
 
@@ -121,7 +126,9 @@ int open_component(int fd, const char *component, std::size_t length, std::size_
     std::memcpy(dos_name, component, length);
     dos_name[length] = '\0';
     char host_name[host_name_room];
-    if (resolve_is_null_device(dos_name) != 0 || resolve_lookup(fd, dos_name, host_name) != 1) {
+    // Each directory on the way is read once, straight after it was opened.
+    if (resolve_is_null_device(dos_name) != 0 ||
+        lookup_from(fd, dir_offset_at_start, dos_name, host_name) != 1) {
         return -1;
     }
     if (!append_host(at, host_name)) {
@@ -161,8 +168,23 @@ int resolve_is_null_device(const char *dos_name) {
 }
 
 int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_room]) {
+    return lookup_from(dir_fd, resolve_take_offset(dir_fd), dos_name, host_name);
+}
+
+DirOffset resolve_take_offset(int dir_fd) {
+    if (cached.fd < 0 || cached.fd != dir_fd || cached.unread == 0) {
+        return dir_offset_unknown;
+    }
+    cached.unread = 0;
+    return dir_offset_at_start;
+}
+
+namespace {
+
+int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
+                char host_name[host_name_room]) {
     static DirReader reader;
-    if (dir_reader_start(&reader, dir_fd) != 0) {
+    if (dir_reader_start(&reader, dir_fd, offset) != 0) {
         return -1;
     }
     int count = 0;
@@ -185,6 +207,8 @@ int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_ro
     }
     return more < 0 ? -1 : count;
 }
+
+} // namespace
 
 int resolve_still_leads_to(int drive, const char *host_path, dev_t device, ino_t inode) {
     const int root_fd = drive_root_fd(drive);
@@ -250,6 +274,7 @@ int resolve_directory(const char *dos_dir, ReachedDir *out) {
     cached.fd = fd;
     cached.drive = drive;
     cached.at_root = at_root;
+    cached.unread = 1;
     cached.device = makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor);
     cached.inode = cached.status.stx_ino;
     fill(out);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <sys/types.h>
 
+#include "platform/dir_reader.h"
 #include "platform/dos_names.h"
 #include "platform/host_stat.h"
 
@@ -47,6 +48,10 @@ void resolve_forget();
 // (2 for two or more), with the host name of the first in host_name; -1 when the
 // directory cannot be read. Reads on dir_fd itself from its start, moving its offset.
 int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_room]);
+
+// Where the offset of the directory kept from the last resolution stands, for the one
+// that reads it next; each read of it moves the offset.
+DirOffset resolve_take_offset(int dir_fd);
 
 // Whether a DOS name is the null device's, in any directory and with any extension.
 int resolve_is_null_device(const char *dos_name);
