@@ -205,7 +205,8 @@ int dos_full_path_text(const char *path, char *out, std::size_t size) {
     } else {
         rest = path + 2;
     }
-    if (drive_mapped(drive) == 0) {
+    // Making a path reaches into no directory; resolving it checks the drive's root.
+    if (drive_not_lost(drive) == 0) {
         dos_errno = dos_invalid_drive;
         return -1;
     }

@@ -272,6 +272,14 @@ int drive_mapped(int drive) {
     return drive_root_fd(drive) >= 0 ? 1 : 0;
 }
 
+int drive_not_lost(int drive) {
+    load();
+    return drive >= 0 && drive < drive_count && drives[drive].root != nullptr &&
+                   drives[drive].id.state != root_gone
+               ? 1
+               : 0;
+}
+
 int drive_current() {
     load();
     if (current >= 0) {
