@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/dos_delete.h"
 #include "platform/dos_paths.h"
+#include "platform/handover.h"
 #include "platform/resolve.h"
 
 namespace {
@@ -35,8 +36,10 @@ int dos_delete_file(const char *path) {
     if (full[length - 1] == '\\') {
         return dos_access_denied; // a directory, or a drive's root
     }
+    // The entry the program confirmed, when it says which; else found by listing.
     ReachedEntry entry;
-    if (resolve_entry(full, &entry) != 0) {
+    const int handed = handover_entry(full, &entry);
+    if (handed < 0 || (handed == 0 && resolve_entry(full, &entry) != 0)) {
         return dos_errno;
     }
     if (entry.kind != entry_file || (!S_ISLNK(entry.mode) && (entry.mode & S_IWUSR) == 0)) {

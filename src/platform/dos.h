@@ -161,6 +161,9 @@ int dos_run_command(const char *command);
 // The same with the command's standard output on the null device. Only the child's
 // standard output is changed, never the program's own.
 int dos_run_command_quietly(const char *command);
+// The same for a DEL of dos_path: when a find listing still open reported that entry, the
+// interpreter is told which host entry it is, so that it need not read the directory again.
+int dos_run_delete_quietly(const char *command, const char *dos_path);
 
 // Milliseconds since the program started, or -1 when the host clock cannot be read.
 std::int32_t dos_clock_ms();

@@ -1,14 +1,18 @@
 // Find first and find next. The directory is read once, whole, at find first; find next
 // walks that listing from the position kept in the caller's record, so deletions made
 // meanwhile change nothing in what comes back.
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dir_watch.h"
 #include "platform/dos.h"
 #include "platform/dos_paths.h"
 #include "platform/find_host.h"
 #include "platform/find_listing.h"
 #include "platform/find_match.h"
+#include "platform/handover.h"
 #include "platform/resolve.h"
 
 namespace {
@@ -24,8 +28,20 @@ struct OpenFind {
     DosIdentity dir_identity;
     int drive;
     char *host_path; // the listed directory's below its drive's root
+    int watch; // names coming in since the listing began, for a big directory; else -1
     Listing listing;
 };
+
+// A directory this big is watched while it is listed, so that the interpreter can be told
+// which entry to delete instead of reading it all again; a smaller one it reads quickly.
+constexpr std::uint64_t watched_dir_bytes = 64 * 1024;
+
+// The entry that find last put in a record, by its listing's serial and position.
+struct LastReported {
+    std::uint32_t serial;
+    std::size_t index;
+};
+LastReported last_reported = {0, 0};
 
 constexpr unsigned char record_mark[4] = {'K', 'V', 'F', 'R'};
 constexpr int always_listed = attr_read_only | attr_archive;
@@ -63,6 +79,7 @@ void release(OpenFind *find) {
             break;
         }
     }
+    dir_watch_stop(find->watch);
     listing_free(&find->listing);
     std::free(find->host_path);
     std::free(find);
@@ -91,6 +108,7 @@ void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t nex
     record->date = entry.date;
     record->size = entry.size;
     std::memcpy(record->name, entry.dos_name, sizeof record->name);
+    last_reported = {find->serial, next - 1};
     resolve_note_reported(find->dir, entry.dos_name, listed_host_name(&find->listing, &entry),
                           entry.host_length, (entry.flags & listed_unique) != 0);
 }
@@ -191,7 +209,10 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
         dos_errno = dos_no_memory;
         return -1;
     }
+    // Watched before it is read, so that nothing can come in unseen.
+    find->watch = dir.status->stx_size >= watched_dir_bytes ? dir_watch_start(dir.fd) : -1;
     if (listing_read(&dir, find->dir, depth, &find->listing) != 0) {
+        dir_watch_stop(find->watch);
         std::free(find->host_path);
         std::free(find);
         return -1;
@@ -276,4 +297,28 @@ int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
     out->length = entry.host_length;
     out->shared = (entry.flags & listed_unique) == 0 ? 1 : 0;
     return 0;
+}
+
+int find_handover(const char *dos_path, char *out, std::size_t room) {
+    const OpenFind *find = open_finds;
+    while (find != nullptr && find->serial != last_reported.serial) {
+        find = find->next;
+    }
+    if (find == nullptr || last_reported.index >= find->listing.count) {
+        return 0;
+    }
+    const ListedEntry &entry = find->listing.entries[last_reported.index];
+    const std::size_t dir_length = std::strlen(find->dir);
+    const char *name = dos_path + dir_length;
+    if (std::strncmp(dos_path, find->dir, dir_length) != 0 || name[0] != '\\' ||
+        std::strcmp(name + 1, entry.dos_name) != 0 || (entry.flags & listed_unique) == 0 ||
+        dir_watch_quiet(find->watch) == 0) {
+        return 0;
+    }
+    const int written =
+        std::snprintf(out, room, "%s=%s|%" PRIu64 "|%" PRIu64 "|%.*s", handover_variable,
+                      dos_path, find->dir_identity.device, entry.inode,
+                      static_cast<int>(entry.host_length),
+                      listed_host_name(&find->listing, &entry));
+    return written > 0 && static_cast<std::size_t>(written) < room ? 1 : 0;
 }

@@ -3,10 +3,13 @@
 // parent's memory until its exec), then reports a failed exec through that memory.
 #include "platform/child.h"
 #include "platform/dos.h"
+#include "platform/handover.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -32,6 +35,7 @@ struct KernelSigaction {
 struct StartPlan {
     const char *path;
     char *const *argv;
+    char *const *environment;
     ChildOutput output;
     std::uint64_t set_aside; // bit s-1: signal s is ignored or handled
     volatile int exec_error;
@@ -103,7 +107,7 @@ void discard_output() {
     }
     const std::uint64_t no_signals = 0;
     syscall(SYS_rt_sigprocmask, SIG_SETMASK, &no_signals, nullptr, sizeof no_signals);
-    syscall(SYS_execve, plan->path, plan->argv, environ);
+    syscall(SYS_execve, plan->path, plan->argv, plan->environment);
     plan->exec_error = errno != 0 ? errno : ENOEXEC;
     _exit(127);
 }
@@ -143,15 +147,50 @@ int start_error(int host_error) {
     }
 }
 
+bool is_handover(const char *entry) {
+    const std::size_t length = sizeof handover_variable - 1;
+    return std::strncmp(entry, handover_variable, length) == 0 && entry[length] == '=';
+}
+
+// The program's environment without a handover of its own, and with the setup's: made in
+// the parent, since the child may not allocate. Null without memory.
+char **child_environment(const char *handover) {
+    std::size_t count = 0;
+    while (environ[count] != nullptr) {
+        ++count;
+    }
+    auto **copy = static_cast<char **>(std::malloc((count + 2) * sizeof(char *)));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!is_handover(environ[i])) {
+            copy[kept++] = environ[i];
+        }
+    }
+    if (handover != nullptr) {
+        copy[kept++] = const_cast<char *>(handover);
+    }
+    copy[kept] = nullptr;
+    return copy;
+}
+
 } // namespace
 
 void host_dispositions_changed() {
     dispositions_read = false;
 }
 
-int host_spawn(const char *path, char *const argv[], ChildOutput output) {
-    StartPlan plan{path, argv, output, dispositions_set_aside(), 0};
+int host_spawn(const char *path, char *const argv[], const ChildSetup &setup) {
+    char **environment = child_environment(setup.handover);
+    if (environment == nullptr) {
+        dos_errno = dos_no_memory;
+        return -1;
+    }
+    StartPlan plan{path, argv, environment, setup.output, dispositions_set_aside(), 0};
     const pid_t pid = start(&plan);
+    std::free(environment);
     if (pid < 0) {
         dos_errno = start_error(errno);
         return -1;

@@ -2,6 +2,8 @@
 #include "platform/child.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dos_paths.h"
+#include "platform/handover.h"
 
 #include <climits>
 #include <cstdlib>
@@ -56,7 +58,7 @@ void tell_start_failure(const char *comspec) {
 // Unlike the other services, this one hands no press on: a press during the child waits for
 // the caller's next service call, by when whatever the caller showed around the command is
 // in place again.
-int run_command(const char *command, ChildOutput output) {
+int run_command(const char *command, const ChildSetup &setup) {
     default_comspec();
     const char *comspec = std::getenv("COMSPEC");
     if (comspec == nullptr || comspec[0] == '\0') {
@@ -71,7 +73,7 @@ int run_command(const char *command, ChildOutput output) {
     con_flush();
     char switch_text[] = "/C";
     char *argv[] = {const_cast<char *>(comspec), switch_text, const_cast<char *>(command), nullptr};
-    int pid = platform_start_child(comspec, argv, output);
+    int pid = platform_start_child(comspec, argv, setup);
     if (pid < 0) {
         const int reason = dos_errno;
         tell_start_failure(comspec);
@@ -87,9 +89,18 @@ int run_command(const char *command, ChildOutput output) {
 } // namespace
 
 int dos_run_command(const char *command) {
-    return run_command(command, child_output_inherited);
+    return run_command(command, {child_output_inherited, nullptr});
 }
 
 int dos_run_command_quietly(const char *command) {
-    return run_command(command, child_output_discarded);
+    return run_command(command, {child_output_discarded, nullptr});
+}
+
+int dos_run_delete_quietly(const char *command, const char *dos_path) {
+    static char handover[handover_room];
+    char full[dos_max_path];
+    const bool handed = std::strlen(dos_path) < sizeof full &&
+                        dos_full_path_text(dos_path, full, sizeof full) == 0 &&
+                        find_handover(full, handover, sizeof handover) != 0;
+    return run_command(command, {child_output_discarded, handed ? handover : nullptr});
 }

@@ -114,6 +114,6 @@ int delete_file_via_shell(const char *dir, const char *name) {
     if (build_delete_command(command, path) == 0) {
         return 0;
     }
-    dos_run_command_quietly(command);
+    dos_run_delete_quietly(command, path);
     return dos_entry_exists(path) == 0 ? 1 : 0;
 }

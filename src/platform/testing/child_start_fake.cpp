@@ -33,20 +33,21 @@ void act_as_child(const char *command_line, ChildOutput output) {
 
 } // namespace
 
-int platform_start_child(const char *path, char *const argv[], ChildOutput output) {
+int platform_start_child(const char *path, char *const argv[], const ChildSetup &setup) {
     const char *command_line = argv[1] != nullptr && argv[2] != nullptr ? argv[2] : "";
     test_state.commands.emplace_back(command_line);
+    test_state.handovers.emplace_back(setup.handover != nullptr ? setup.handover : "");
     switch (test_state.child_mode) {
     case child_fail_start:
         dos_errno = dos_file_not_found;
         return -1;
     case child_record_only:
         if (test_state.child_action != nullptr) {
-            act_as_child(command_line, output);
+            act_as_child(command_line, setup.output);
         }
         return 0;
     case child_run_real:
         break;
     }
-    return host_spawn(path, argv, output);
+    return host_spawn(path, argv, setup);
 }

@@ -11,6 +11,7 @@ void test_platform_reset() {
     test_state.child_mode = child_run_real;
     test_state.child_action = nullptr;
     test_state.commands.clear();
+    test_state.handovers.clear();
     test_state.dup_successes_left = -1;
 }
 
@@ -37,6 +38,10 @@ void test_platform_on_child(void (*action)(const char *command_line)) {
 
 const std::vector<std::string> &test_platform_commands() {
     return test_state.commands;
+}
+
+const std::vector<std::string> &test_platform_handovers() {
+    return test_state.handovers;
 }
 
 void test_platform_fail_dup_after(long successes) {

@@ -24,6 +24,8 @@ void test_platform_set_child_mode(TestChildMode mode);
 void test_platform_on_child(void (*action)(const char *command_line));
 // The command lines of every child started (or refused) since the last reset.
 const std::vector<std::string> &test_platform_commands();
+// The entry handed to each of those children ("DOSDELETE=..."), "" where none was.
+const std::vector<std::string> &test_platform_handovers();
 
 // Handle duplication: the next `successes` duplications succeed, every one after fails;
 // -1 never fails.

@@ -10,6 +10,7 @@ struct TestPlatformState {
     TestChildMode child_mode = child_run_real;
     void (*child_action)(const char *command_line) = nullptr;
     std::vector<std::string> commands;
+    std::vector<std::string> handovers;
     long dup_successes_left = -1;
 };
 

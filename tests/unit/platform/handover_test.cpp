@@ -1,0 +1,236 @@
+// The entry handed from the program to the interpreter: given only for the entry a listing
+// still open reported, alone under its DOS name, in a big directory that nothing came into
+// since; and taken by the interpreter only for that path, that DOS name and that inode,
+// else it resolves by listing as ever.
+#include "platform/dos.h"
+#include "platform/dos_delete.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "drive_fixture.h"
+
+namespace {
+
+constexpr int filler_files = 5000; // enough for a directory of more than 64 KiB
+
+std::string big_dir() {
+    return test_drives().d_root + "/big";
+}
+
+std::string small_dir() {
+    return test_drives().d_root + "/small";
+}
+
+std::string text_of(const std::string &path) {
+    std::string text;
+    FILE *in = std::fopen(path.c_str(), "r");
+    if (in != nullptr) {
+        char buffer[512];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+            text.append(buffer, got);
+        }
+        std::fclose(in);
+    }
+    return text;
+}
+
+std::string identity_text(const std::string &host_path) {
+    struct stat status {};
+    lstat(host_path.c_str(), &status);
+    return std::to_string(static_cast<unsigned long long>(status.st_dev)) + "|" +
+           std::to_string(static_cast<unsigned long long>(status.st_ino));
+}
+
+class Handover : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (host_exists(big_dir())) {
+            return;
+        }
+        make_dir(big_dir());
+        for (int i = 0; i < filler_files; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/F%05d.DAT", i);
+            make_file(big_dir() + name);
+        }
+        make_dir(small_dir());
+    }
+    void SetUp() override {
+        // Test processes run side by side: each has files of its own.
+        const std::string own = std::to_string(getpid());
+        record = testing::TempDir() + "handover-" + own + ".txt";
+        script = testing::TempDir() + "record-handover-" + own + ".sh";
+        const std::string body = "#!/bin/sh\nprintf '%s' \"$DOSDELETE\" > '" + record + "'\n";
+        const int fd = open(script.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0700);
+        ASSERT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
+        close(fd);
+        const char *old = std::getenv("COMSPEC");
+        saved_comspec = old != nullptr ? old : "";
+        setenv("COMSPEC", script.c_str(), 1);
+        unsetenv("DOSDELETE");
+    }
+    void TearDown() override {
+        std::remove(record.c_str());
+        std::remove(script.c_str());
+        setenv("COMSPEC", saved_comspec.c_str(), 1);
+        unsetenv("DOSDELETE");
+    }
+
+    // Lists dos_dir until the record holds name, then runs DEL on it the way the walker
+    // does; what the interpreter was handed. act runs between the listing and the DEL.
+    std::string handed_for(const std::string &dos_dir, const char *name, void (*act)() = nullptr) {
+        FindRecord record_of_find;
+        int found = dos_find_first((dos_dir + "\\*.*").c_str(), attr_hidden | attr_system,
+                                   &record_of_find);
+        while (found == 0 && std::string(record_of_find.name) != name) {
+            found = dos_find_next(&record_of_find);
+        }
+        EXPECT_EQ(found, 0) << name;
+        if (act != nullptr) {
+            act();
+        }
+        const std::string path = dos_dir + "\\" + name;
+        std::remove(record.c_str());
+        EXPECT_EQ(dos_run_delete_quietly(("DEL " + path).c_str(), path.c_str()), 0);
+        while (found == 0) {
+            found = dos_find_next(&record_of_find);
+        }
+        return text_of(record);
+    }
+
+    std::string record, script, saved_comspec;
+};
+
+TEST_F(Handover, TheEntryListedAloneInABigDirectoryIsHandedOver) {
+    make_file(big_dir() + "/X.BAK");
+    EXPECT_EQ(handed_for("D:\\BIG", "X.BAK"),
+              "D:\\BIG\\X.BAK|" + identity_text(big_dir() + "/X.BAK") + "|X.BAK");
+    std::remove((big_dir() + "/X.BAK").c_str());
+}
+
+void make_twin() {
+    make_file(big_dir() + "/y.bak");
+}
+
+void make_other() {
+    make_file(big_dir() + "/OTHER.TXT");
+}
+
+// A name coming into the directory after the listing began may share the DOS name: the
+// listing no longer says the name is unique, so nothing is handed over.
+TEST_F(Handover, NothingIsHandedOverOnceANameCameIntoTheDirectory) {
+    make_file(big_dir() + "/Y.BAK");
+    EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_twin), "");
+    std::remove((big_dir() + "/y.bak").c_str());
+    EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_other), "");
+    std::remove((big_dir() + "/Y.BAK").c_str());
+    std::remove((big_dir() + "/OTHER.TXT").c_str());
+}
+
+TEST_F(Handover, NothingIsHandedOverForASharedNameOrASmallDirectory) {
+    make_file(big_dir() + "/Z.BAK");
+    make_file(big_dir() + "/z.bak");
+    EXPECT_EQ(handed_for("D:\\BIG", "Z.BAK"), "");
+    std::remove((big_dir() + "/Z.BAK").c_str());
+    std::remove((big_dir() + "/z.bak").c_str());
+    make_file(small_dir() + "/S.BAK");
+    EXPECT_EQ(handed_for("D:\\SMALL", "S.BAK"), "");
+}
+
+// A handover in the program's own environment is not the program's word: never passed on.
+TEST_F(Handover, TheProgramsOwnVariableNeverReachesTheChild) {
+    setenv("DOSDELETE", "D:\\SMALL\\S.BAK|1|2|S.BAK", 1);
+    std::remove(record.c_str());
+    ASSERT_EQ(dos_run_command_quietly("DEL D:\\SMALL\\S.BAK"), 0);
+    EXPECT_EQ(text_of(record), "");
+}
+
+// The interpreter's side, through DEL itself. Two entries bear MINE.BAK, so resolution by
+// listing refuses the name: the file goes only when the handover was taken.
+struct TakeCase {
+    const char *label;
+    const char *handover; // with {dev|ino} standing for MINE.BAK's identity
+    bool taken;
+};
+
+const TakeCase take_cases[] = {
+    {"its own path name and inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev|ino}|MINE.BAK", true},
+    {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{dev|ino}|MINE.BAK", false},
+    {"another inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev|ino}1|MINE.BAK", false},
+    {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{dev|ino}|OTHER.BAK", false},
+    {"a name with a slash", "D:\\SMALL\\TAKE\\MINE.BAK|{dev|ino}|../take/MINE.BAK", false},
+    {"no numbers", "D:\\SMALL\\TAKE\\MINE.BAK|x|y|MINE.BAK", false},
+    {"the path alone", "D:\\SMALL\\TAKE\\MINE.BAK", false},
+};
+
+class HandoverTaken : public Handover, public testing::WithParamInterface<TakeCase> {};
+
+TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
+    const TakeCase &c = GetParam();
+    const std::string dir = small_dir() + "/take";
+    mkdir(dir.c_str(), 0755);
+    make_file(dir + "/MINE.BAK");
+    make_file(dir + "/mine.bak");
+    make_file(dir + "/OTHER.BAK");
+    std::string text = c.handover;
+    const std::size_t at = text.find("{dev|ino}");
+    if (at != std::string::npos) {
+        text.replace(at, 9, identity_text(dir + "/MINE.BAK"));
+    }
+    setenv("DOSDELETE", text.c_str(), 1);
+    EXPECT_EQ(dos_delete_file("D:\\SMALL\\TAKE\\MINE.BAK"),
+              c.taken ? dos_ok : dos_ambiguous_name);
+    EXPECT_EQ(host_exists(dir + "/MINE.BAK"), !c.taken);
+    EXPECT_TRUE(host_exists(dir + "/mine.bak"));
+    EXPECT_TRUE(host_exists(dir + "/OTHER.BAK"));
+    for (const char *name : {"/MINE.BAK", "/mine.bak", "/OTHER.BAK"}) {
+        std::remove((dir + name).c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HandoverTaken, testing::ValuesIn(take_cases),
+                         [](const testing::TestParamInfo<TakeCase> &info) {
+                             std::string label = info.param.label;
+                             for (char &c : label) {
+                                 c = c == ' ' ? '_' : c;
+                             }
+                             return label;
+                         });
+
+// The name now a link to another file: the link is another inode, so resolution decides,
+// and removes the link as a link; the file it points at stays.
+TEST_F(Handover, ANameSwappedForALinkIsResolvedAndTheTargetKept) {
+    const std::string dir = small_dir() + "/link";
+    make_dir(dir);
+    make_file(dir + "/TARGET.TXT", "keep");
+    make_file(dir + "/L.BAK");
+    const std::string listed = identity_text(dir + "/L.BAK");
+    std::remove((dir + "/L.BAK").c_str());
+    ASSERT_EQ(symlink((dir + "/TARGET.TXT").c_str(), (dir + "/L.BAK").c_str()), 0);
+    setenv("DOSDELETE", ("D:\\SMALL\\LINK\\L.BAK|" + listed + "|L.BAK").c_str(), 1);
+    EXPECT_EQ(dos_delete_file("D:\\SMALL\\LINK\\L.BAK"), dos_ok);
+    EXPECT_FALSE(host_exists(dir + "/L.BAK"));
+    EXPECT_EQ(text_of(dir + "/TARGET.TXT"), "keep");
+}
+
+// Renamed away since the listing: the handover's name is gone, the renamed file stays.
+TEST_F(Handover, ANameRenamedAwayIsNotFoundAndTheFileKept) {
+    const std::string dir = small_dir() + "/moved";
+    make_dir(dir);
+    make_file(dir + "/M.BAK");
+    const std::string listed = identity_text(dir + "/M.BAK");
+    ASSERT_EQ(std::rename((dir + "/M.BAK").c_str(), (dir + "/N.TXT").c_str()), 0);
+    setenv("DOSDELETE", ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|M.BAK").c_str(), 1);
+    EXPECT_EQ(dos_delete_file("D:\\SMALL\\MOVED\\M.BAK"), dos_file_not_found);
+    EXPECT_TRUE(host_exists(dir + "/N.TXT"));
+}
+
+} // namespace
