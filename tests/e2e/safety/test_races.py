@@ -10,6 +10,8 @@ import shutil
 import threading
 import time
 
+import pytest
+
 from zapr_texts import CLOSING
 import safetykit as kit
 
@@ -165,7 +167,10 @@ def test_tree_churning_during_a_thousand_runs(tmp_path):
     assert kit.manifest(canary) == canary_before
 
 
-def test_file_swapped_for_a_link_or_a_directory(tmp_path):
+# In a big directory kv-zapr hands the interpreter the entry it listed, so that it need not
+# read the directory again; the swaps then race that handover as well as resolution.
+@pytest.mark.parametrize("filler", [0, 5000], ids=["small-directory", "big-directory"])
+def test_file_swapped_for_a_link_or_a_directory(tmp_path, filler):
     """The name offered is at times a file, a link to a canary file, or a directory: the
     canary never changes, whatever the name is when the interpreter gets to it."""
     base = os.fsencode(tmp_path)
@@ -173,6 +178,11 @@ def test_file_swapped_for_a_link_or_a_directory(tmp_path):
     drive = os.path.join(base, b"drive")
     walk = os.path.join(drive, b"W")
     os.makedirs(walk)
+    dirfd = os.open(walk, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fill(dirfd, [b"FILL%04d.TXT" % i for i in range(filler)])
+    finally:
+        os.close(dirfd)
     name = os.path.join(walk, b"F.BAK")
     link = os.path.join(walk, b".L1")
     folder = os.path.join(walk, b".D1")
