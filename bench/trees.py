@@ -161,11 +161,23 @@ def cached(cache_dir, name, lay, *args):
     return root, True
 
 
+def lay_baks(root, count):
+    """count files Znnnnn.BAK in the directory root, beside whatever it holds; those that
+    are there already stay."""
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    present = set(os.listdir(root)) if count else set()
+    make_files(fd, [n for n in ("Z%05d.BAK" % i for i in range(count)) if n not in present])
+    os.close(fd)
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "delete":
         lay_delete(argv[2])
         return 0
-    sys.stderr.write("usage: trees.py delete ROOT\n")
+    if len(argv) == 4 and argv[1] == "bak":
+        lay_baks(argv[2], int(argv[3]))
+        return 0
+    sys.stderr.write("usage: trees.py delete ROOT | trees.py bak DIR COUNT\n")
     return 2
 
 

@@ -311,14 +311,17 @@ int find_handover(const char *dos_path, char *out, std::size_t room) {
     const std::size_t dir_length = std::strlen(find->dir);
     const char *name = dos_path + dir_length;
     if (std::strncmp(dos_path, find->dir, dir_length) != 0 || name[0] != '\\' ||
-        std::strcmp(name + 1, entry.dos_name) != 0 || (entry.flags & listed_unique) == 0 ||
-        dir_watch_quiet(find->watch) == 0) {
+        std::strcmp(name + 1, entry.dos_name) != 0 || find->host_path == nullptr) {
         return 0;
     }
-    const int written =
-        std::snprintf(out, room, "%s=%s|%" PRIu64 "|%" PRIu64 "|%.*s", handover_variable,
-                      dos_path, find->dir_identity.device, entry.inode,
-                      static_cast<int>(entry.host_length),
-                      listed_host_name(&find->listing, &entry));
+    // Inode 0: the interpreter looks the name up in the directory itself.
+    const bool vouched = (entry.flags & listed_unique) != 0 && dir_watch_quiet(find->watch) != 0;
+    const std::uint64_t inode = vouched ? entry.inode : 0;
+    const char *separator = find->host_path[0] == '\0' ? "" : "/";
+    const int written = std::snprintf(
+        out, room, "%s=%s|%" PRIu64 "|%" PRIu64 "|%" PRIu64 "|%s%s%.*s", handover_variable,
+        dos_path, find->dir_identity.device, inode, find->dir_identity.inode,
+        find->host_path, separator, static_cast<int>(entry.host_length),
+        listed_host_name(&find->listing, &entry));
     return written > 0 && static_cast<std::size_t>(written) < room ? 1 : 0;
 }

@@ -1,10 +1,11 @@
-// The interpreter's side of the handover: the entry the program confirmed, found by its
-// host name instead of by reading the whole directory. Every step that resolution takes
-// is kept but that read: the directory is reached as ever, from the root, each directory
-// on the way looked up by DOS name, and the name's own uniqueness is the program's word
-// (it watched the directory from before its listing). The entry must bear the DOS name
-// of the path and be the very inode the program listed; anything else falls back to
-// resolution by listing.
+// The interpreter's side of the handover: the entry the program confirmed, reached by the
+// host path the program listed it under instead of by reading every directory on the way.
+// As with the program's own remembered paths, the directory is opened below the drive's
+// root with no link followed and trusted only while it is the inode listed; each host name
+// on the way must bear the DOS name the path gives it, and the entry must be the inode the
+// program listed. The name's uniqueness is the program's word (it watched the directory
+// from before its listing); where it gave no inode, the name is looked up in the directory
+// by listing it, with resolution's refusals. Anything else falls back to resolution.
 #include "platform/handover.h"
 
 #include <cerrno>
@@ -12,16 +13,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/drives.h"
 
 namespace {
 
 struct Handover {
     std::uint64_t device;
     std::uint64_t inode;
-    const char *host_name;
-    std::size_t host_length;
+    std::uint64_t dir_inode;
+    const char *host_path; // below the drive's root; the entry's name last
 };
+
+int held_dir = -1; // the directory the handover reached, kept for the unlink
 
 // Reads a decimal number up to the next '|': the text after it, or null.
 const char *number_field(const char *text, std::uint64_t *value) {
@@ -46,41 +54,116 @@ bool handover_for(const char *full_path, Handover *out) {
     }
     const char *rest = number_field(text + path_length + 1, &out->device);
     rest = rest == nullptr ? nullptr : number_field(rest, &out->inode);
-    if (rest == nullptr) {
-        return false;
+    rest = rest == nullptr ? nullptr : number_field(rest, &out->dir_inode);
+    out->host_path = rest;
+    return rest != nullptr && rest[0] != '\0' && std::strlen(rest) < host_path_room;
+}
+
+// Whether each host name of host_path bears the DOS name of the same place in dos_rest
+// (the DOS path after "X:\"), with as many names on each side and none "." or "..".
+bool names_agree(const char *host_path, const char *dos_rest) {
+    const char *host = host_path;
+    const char *dos = dos_rest;
+    for (;;) {
+        const char *host_end = std::strchr(host, '/');
+        const char *dos_end = std::strchr(dos, '\\');
+        const std::size_t host_length = host_end == nullptr ? std::strlen(host) : host_end - host;
+        const std::size_t dos_length = dos_end == nullptr ? std::strlen(dos) : dos_end - dos;
+        if (host_length == 0 || host_length >= host_name_room || dos_length >= dos_name_room ||
+            (host[0] == '.' && (host_length == 1 || (host_length == 2 && host[1] == '.')))) {
+            return false;
+        }
+        char bearer[dos_name_room];
+        dos_name_of(host, host_length, bearer);
+        if (std::strlen(bearer) != dos_length || std::memcmp(bearer, dos, dos_length) != 0) {
+            return false;
+        }
+        if ((host_end == nullptr) != (dos_end == nullptr)) {
+            return false;
+        }
+        if (host_end == nullptr) {
+            return true;
+        }
+        host = host_end + 1;
+        dos = dos_end + 1;
     }
-    out->host_name = rest;
-    out->host_length = std::strlen(rest);
-    const bool dots = std::strcmp(rest, ".") == 0 || std::strcmp(rest, "..") == 0;
-    return out->host_length > 0 && out->host_length < host_name_room && !dots &&
-           std::strchr(rest, '/') == nullptr;
+}
+
+// The directory at host_dir below the root, no link followed and nothing above the root
+// reached, while it is the inode listed: its descriptor, or -1.
+int open_listed_dir(int root_fd, const char *host_dir, const Handover &handover) {
+    int fd;
+    if (host_dir[0] == '\0') {
+        fd = openat(root_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } else {
+        open_how how;
+        std::memset(&how, 0, sizeof how);
+        how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+        fd = static_cast<int>(syscall(SYS_openat2, root_fd, host_dir, &how, sizeof how));
+    }
+    struct stat status;
+    if (fd >= 0 && (fstat(fd, &status) != 0 ||
+                    static_cast<std::uint64_t>(status.st_dev) != handover.device ||
+                    static_cast<std::uint64_t>(status.st_ino) != handover.dir_inode)) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
 }
 
 } // namespace
 
 int handover_entry(const char *full_path, ReachedEntry *out) {
     Handover handover;
-    char dir[dos_max_path];
-    const char *name = resolve_split_last(full_path, dir, sizeof dir);
-    if (name == nullptr || resolve_is_null_device(name) != 0 ||
-        !handover_for(full_path, &handover)) {
+    const char *name = std::strrchr(full_path, '\\');
+    const int drive = drive_of_path(full_path);
+    if (name == nullptr || drive < 0 || full_path[2] != '\\' ||
+        resolve_is_null_device(name + 1) != 0 || !handover_for(full_path, &handover) ||
+        !names_agree(handover.host_path, full_path + 3)) {
         return 0;
     }
-    char bearer[dos_name_room];
-    dos_name_of(handover.host_name, handover.host_length, bearer);
-    if (std::strcmp(bearer, name) != 0) {
-        return 0;
-    }
-    if (resolve_directory(dir, &out->parent) != 0) {
+    const int root_fd = drive_root_fd(drive);
+    if (root_fd < 0) {
         return -1;
     }
-    struct stat status;
-    if (fstatat(out->parent.fd, handover.host_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        static_cast<std::uint64_t>(status.st_dev) != handover.device ||
-        static_cast<std::uint64_t>(status.st_ino) != handover.inode) {
+    const char *slash = std::strrchr(handover.host_path, '/');
+    const char *host_name = slash == nullptr ? handover.host_path : slash + 1;
+    char host_dir[host_path_room];
+    const std::size_t dir_length =
+        slash == nullptr ? 0 : static_cast<std::size_t>(slash - handover.host_path);
+    std::memcpy(host_dir, handover.host_path, dir_length);
+    host_dir[dir_length] = '\0';
+    if (held_dir >= 0) {
+        close(held_dir);
+    }
+    held_dir = open_listed_dir(root_fd, host_dir, handover);
+    if (held_dir < 0) {
         return 0;
     }
-    std::memcpy(out->host_name, handover.host_name, handover.host_length + 1);
+    char found[host_name_room];
+    if (handover.inode == 0) {
+        const int bearers = resolve_lookup(held_dir, name + 1, found);
+        if (bearers != 1) {
+            dos_errno = bearers < 0    ? dos_path_not_found
+                        : bearers == 0 ? dos_file_not_found
+                                       : dos_ambiguous_name;
+            return -1;
+        }
+        host_name = found;
+    }
+    struct stat status;
+    if (fstatat(held_dir, host_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return 0;
+    }
+    if (handover.inode != 0 && (static_cast<std::uint64_t>(status.st_dev) != handover.device ||
+                                static_cast<std::uint64_t>(status.st_ino) != handover.inode)) {
+        return 0;
+    }
+    out->parent = {held_dir, drive, dir_length == 0 ? 1 : 0, handover.host_path,
+                   static_cast<dev_t>(handover.device), static_cast<ino_t>(handover.dir_inode),
+                   nullptr};
+    std::memcpy(out->host_name, host_name, std::strlen(host_name) + 1);
     out->kind = S_ISDIR(status.st_mode) ? entry_directory : entry_file;
     out->mode = status.st_mode;
     return 1;

@@ -1,7 +1,7 @@
-// The entry handed from the program to the interpreter: given only for the entry a listing
-// still open reported, alone under its DOS name, in a big directory that nothing came into
-// since; and taken by the interpreter only for that path, that DOS name and that inode,
-// else it resolves by listing as ever.
+// The entry handed from the program to the interpreter: its directory for the entry a
+// listing still open reported, and its inode too when it was alone under its DOS name in a
+// big directory that nothing came into since; taken by the interpreter only for that path,
+// those DOS names and those inodes, else it resolves by listing as ever.
 #include "platform/dos.h"
 #include "platform/dos_delete.h"
 
@@ -42,11 +42,18 @@ std::string text_of(const std::string &path) {
     return text;
 }
 
+std::string inode_text(const std::string &host_path) {
+    struct stat status {};
+    lstat(host_path.c_str(), &status);
+    return std::to_string(static_cast<unsigned long long>(status.st_ino));
+}
+
+// "device|inode|directory's inode" of a file on drive D:, as the handover gives them.
 std::string identity_text(const std::string &host_path) {
     struct stat status {};
     lstat(host_path.c_str(), &status);
     return std::to_string(static_cast<unsigned long long>(status.st_dev)) + "|" +
-           std::to_string(static_cast<unsigned long long>(status.st_ino));
+           inode_text(host_path) + "|" + inode_text(host_path.substr(0, host_path.rfind('/')));
 }
 
 class Handover : public testing::Test {
@@ -112,7 +119,7 @@ class Handover : public testing::Test {
 TEST_F(Handover, TheEntryListedAloneInABigDirectoryIsHandedOver) {
     make_file(big_dir() + "/X.BAK");
     EXPECT_EQ(handed_for("D:\\BIG", "X.BAK"),
-              "D:\\BIG\\X.BAK|" + identity_text(big_dir() + "/X.BAK") + "|X.BAK");
+              "D:\\BIG\\X.BAK|" + identity_text(big_dir() + "/X.BAK") + "|big/X.BAK");
     std::remove((big_dir() + "/X.BAK").c_str());
 }
 
@@ -124,30 +131,61 @@ void make_other() {
     make_file(big_dir() + "/OTHER.TXT");
 }
 
+// The directory alone, inode 0: the interpreter looks the name up itself.
+std::string directory_only(const std::string &dos_path, const std::string &host_dir,
+                           const std::string &host_path) {
+    struct stat status {};
+    lstat(host_dir.c_str(), &status);
+    return dos_path + "|" + std::to_string(static_cast<unsigned long long>(status.st_dev)) +
+           "|0|" + inode_text(host_dir) + "|" + host_path;
+}
+
 // A name coming into the directory after the listing began may share the DOS name: the
-// listing no longer says the name is unique, so nothing is handed over.
-TEST_F(Handover, NothingIsHandedOverOnceANameCameIntoTheDirectory) {
+// listing no longer says the name is unique, so only the directory is handed over.
+TEST_F(Handover, OnlyTheDirectoryIsHandedOverOnceANameCameIntoIt) {
     make_file(big_dir() + "/Y.BAK");
-    EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_twin), "");
+    const std::string expected = directory_only("D:\\BIG\\Y.BAK", big_dir(), "big/Y.BAK");
+    EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_twin), expected);
     std::remove((big_dir() + "/y.bak").c_str());
-    EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_other), "");
+    EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_other), expected);
     std::remove((big_dir() + "/Y.BAK").c_str());
     std::remove((big_dir() + "/OTHER.TXT").c_str());
 }
 
-TEST_F(Handover, NothingIsHandedOverForASharedNameOrASmallDirectory) {
+TEST_F(Handover, OnlyTheDirectoryIsHandedOverForASharedNameOrASmallDirectory) {
     make_file(big_dir() + "/Z.BAK");
     make_file(big_dir() + "/z.bak");
-    EXPECT_EQ(handed_for("D:\\BIG", "Z.BAK"), "");
+    EXPECT_EQ(handed_for("D:\\BIG", "Z.BAK"),
+              directory_only("D:\\BIG\\Z.BAK", big_dir(), "big/Z.BAK"));
     std::remove((big_dir() + "/Z.BAK").c_str());
     std::remove((big_dir() + "/z.bak").c_str());
     make_file(small_dir() + "/S.BAK");
-    EXPECT_EQ(handed_for("D:\\SMALL", "S.BAK"), "");
+    EXPECT_EQ(handed_for("D:\\SMALL", "S.BAK"),
+              directory_only("D:\\SMALL\\S.BAK", small_dir(), "small/S.BAK"));
+}
+
+// Given the directory alone, the interpreter lists it: a shared name is refused, a name
+// alone is deleted.
+TEST_F(Handover, ADirectoryHandedOverIsListedForTheName) {
+    const std::string dir = small_dir() + "/alone";
+    make_dir(dir);
+    make_file(dir + "/TWIN.BAK");
+    make_file(dir + "/twin.bak");
+    make_file(dir + "/ONE.BAK");
+    setenv("DOSDELETE",
+           directory_only("D:\\SMALL\\ALONE\\TWIN.BAK", dir, "small/alone/TWIN.BAK").c_str(), 1);
+    EXPECT_EQ(dos_delete_file("D:\\SMALL\\ALONE\\TWIN.BAK"), dos_ambiguous_name);
+    EXPECT_TRUE(host_exists(dir + "/TWIN.BAK"));
+    EXPECT_TRUE(host_exists(dir + "/twin.bak"));
+    setenv("DOSDELETE",
+           directory_only("D:\\SMALL\\ALONE\\ONE.BAK", dir, "small/alone/ONE.BAK").c_str(), 1);
+    EXPECT_EQ(dos_delete_file("D:\\SMALL\\ALONE\\ONE.BAK"), dos_ok);
+    EXPECT_FALSE(host_exists(dir + "/ONE.BAK"));
 }
 
 // A handover in the program's own environment is not the program's word: never passed on.
 TEST_F(Handover, TheProgramsOwnVariableNeverReachesTheChild) {
-    setenv("DOSDELETE", "D:\\SMALL\\S.BAK|1|2|S.BAK", 1);
+    setenv("DOSDELETE", "D:\\SMALL\\S.BAK|1|2|3|small/S.BAK", 1);
     std::remove(record.c_str());
     ASSERT_EQ(dos_run_command_quietly("DEL D:\\SMALL\\S.BAK"), 0);
     EXPECT_EQ(text_of(record), "");
@@ -161,15 +199,26 @@ struct TakeCase {
     bool taken;
 };
 
+// {ids} stands for MINE.BAK's device, inode and directory's inode.
 const TakeCase take_cases[] = {
-    {"its own path name and inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev|ino}|MINE.BAK", true},
-    {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{dev|ino}|MINE.BAK", false},
-    {"another inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev|ino}1|MINE.BAK", false},
-    {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{dev|ino}|OTHER.BAK", false},
-    {"a name with a slash", "D:\\SMALL\\TAKE\\MINE.BAK|{dev|ino}|../take/MINE.BAK", false},
-    {"no numbers", "D:\\SMALL\\TAKE\\MINE.BAK|x|y|MINE.BAK", false},
+    {"its own path names and inodes", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/take/MINE.BAK", true},
+    {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{ids}|small/take/MINE.BAK", false},
+    {"another inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|1{ino}|{dir}|small/take/MINE.BAK", false},
+    {"another directory", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|{ino}|1{dir}|small/take/MINE.BAK",
+     false},
+    {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/take/OTHER.BAK", false},
+    {"a directory of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/link/../take/MINE.BAK",
+     false},
+    {"a path out of the drive", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|../d/small/take/MINE.BAK", false},
+    {"no numbers", "D:\\SMALL\\TAKE\\MINE.BAK|x|y|z|small/take/MINE.BAK", false},
     {"the path alone", "D:\\SMALL\\TAKE\\MINE.BAK", false},
 };
+
+void replace_all(std::string &text, const std::string &from, const std::string &to) {
+    for (std::size_t at; (at = text.find(from)) != std::string::npos;) {
+        text.replace(at, from.size(), to);
+    }
+}
 
 class HandoverTaken : public Handover, public testing::WithParamInterface<TakeCase> {};
 
@@ -181,10 +230,12 @@ TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
     make_file(dir + "/mine.bak");
     make_file(dir + "/OTHER.BAK");
     std::string text = c.handover;
-    const std::size_t at = text.find("{dev|ino}");
-    if (at != std::string::npos) {
-        text.replace(at, 9, identity_text(dir + "/MINE.BAK"));
-    }
+    struct stat status {};
+    lstat((dir + "/MINE.BAK").c_str(), &status);
+    replace_all(text, "{ids}", identity_text(dir + "/MINE.BAK"));
+    replace_all(text, "{dev}", std::to_string(static_cast<unsigned long long>(status.st_dev)));
+    replace_all(text, "{ino}", inode_text(dir + "/MINE.BAK"));
+    replace_all(text, "{dir}", inode_text(dir));
     setenv("DOSDELETE", text.c_str(), 1);
     EXPECT_EQ(dos_delete_file("D:\\SMALL\\TAKE\\MINE.BAK"),
               c.taken ? dos_ok : dos_ambiguous_name);
@@ -215,7 +266,7 @@ TEST_F(Handover, ANameSwappedForALinkIsResolvedAndTheTargetKept) {
     const std::string listed = identity_text(dir + "/L.BAK");
     std::remove((dir + "/L.BAK").c_str());
     ASSERT_EQ(symlink((dir + "/TARGET.TXT").c_str(), (dir + "/L.BAK").c_str()), 0);
-    setenv("DOSDELETE", ("D:\\SMALL\\LINK\\L.BAK|" + listed + "|L.BAK").c_str(), 1);
+    setenv("DOSDELETE", ("D:\\SMALL\\LINK\\L.BAK|" + listed + "|small/link/L.BAK").c_str(), 1);
     EXPECT_EQ(dos_delete_file("D:\\SMALL\\LINK\\L.BAK"), dos_ok);
     EXPECT_FALSE(host_exists(dir + "/L.BAK"));
     EXPECT_EQ(text_of(dir + "/TARGET.TXT"), "keep");
@@ -228,7 +279,7 @@ TEST_F(Handover, ANameRenamedAwayIsNotFoundAndTheFileKept) {
     make_file(dir + "/M.BAK");
     const std::string listed = identity_text(dir + "/M.BAK");
     ASSERT_EQ(std::rename((dir + "/M.BAK").c_str(), (dir + "/N.TXT").c_str()), 0);
-    setenv("DOSDELETE", ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|M.BAK").c_str(), 1);
+    setenv("DOSDELETE", ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|small/moved/M.BAK").c_str(), 1);
     EXPECT_EQ(dos_delete_file("D:\\SMALL\\MOVED\\M.BAK"), dos_file_not_found);
     EXPECT_TRUE(host_exists(dir + "/N.TXT"));
 }
