@@ -16,13 +16,6 @@ NAMES = [b"OLD.BAK", b"A&B.BAK", b"X^Y.BAK", b"P%Q%.BAK", b"(1).BAK", b"'Q'.BAK"
          b"a b.bak", b"semi;c.bak", b"-RF.BAK", b"!X!.BAK", b"{}.BAK", b"@X.BAK", b"$X.BAK",
          b"pipe|x.bak", b"lt<gt>.bak", b'quo"te.bak', b"keep.txt"]
 NO_SIGNALS = b"0000000000000000"
-# Signals 32 and 33 are the C library's own (SIGRTMIN is 34): glibc's posix_spawn leaves
-# them ignored in every child, and the child's C library takes them back at its start.
-LIBC_OWN = (1 << 31) | (1 << 32)
-
-
-def ignored_by_choice(mask):
-    return b"%016x" % (int(mask, 16) & ~LIBC_OWN)
 
 
 @pytest.fixture(scope="module")
@@ -70,7 +63,7 @@ def test_interpreter_gets_clean_start_and_one_path(recorder, tree, tmp_path, sta
     for rec in records:
         assert rec["fds"] == b"0,1,2,", rec
         assert rec["out"] == b"/dev/null", rec
-        assert (rec["blocked"], ignored_by_choice(rec["ignored"])) == (NO_SIGNALS, NO_SIGNALS), rec
+        assert (rec["blocked"], rec["ignored"]) == (NO_SIGNALS, NO_SIGNALS), rec
         assert rec["argc"] == b"3" and rec["args"][:2] == [os.fsencode(recorder), b"/C"], rec
         assert rec["args"][2].startswith(b"DEL "), rec
     paths = [unquoted(rec["args"][2][4:]) for rec in records]
@@ -89,5 +82,5 @@ def test_interpreter_under_a_terminal(recorder, tree, tmp_path, pty_session):
     for rec in records:
         assert rec["fds"] == b"0,1,2,", rec
         assert rec["out"] == b"/dev/null", rec
-        assert (rec["blocked"], ignored_by_choice(rec["ignored"])) == (NO_SIGNALS, NO_SIGNALS), rec
+        assert (rec["blocked"], rec["ignored"]) == (NO_SIGNALS, NO_SIGNALS), rec
     assert b"INTERPRETER SAYS HELLO" not in s.raw
