@@ -129,15 +129,21 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     }
     const char *slash = std::strrchr(handover.host_path, '/');
     const char *host_name = slash == nullptr ? handover.host_path : slash + 1;
-    char host_dir[host_path_room];
     const std::size_t dir_length =
         slash == nullptr ? 0 : static_cast<std::size_t>(slash - handover.host_path);
+    // On the heap: a frame of the path's full room would cost the interpreter a page fault
+    // at every start, handover or none.
+    char *host_dir = static_cast<char *>(std::malloc(dir_length + 1));
+    if (host_dir == nullptr) {
+        return 0;
+    }
     std::memcpy(host_dir, handover.host_path, dir_length);
     host_dir[dir_length] = '\0';
     if (held_dir >= 0) {
         close(held_dir);
     }
     held_dir = open_listed_dir(root_fd, host_dir, handover);
+    std::free(host_dir);
     if (held_dir < 0) {
         return 0;
     }
