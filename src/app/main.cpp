@@ -3,11 +3,11 @@
 #include "app/option_scanner.h"
 #include "app/program_title.h"
 #include "app/run_end.h"
-#include "app/run_report.h"
-#include "app/run_state.h"
 #include "app/usage_pages.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "run/run_report.h"
+#include "run/run_state.h"
 #include "search/walker.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/option_scanner.h"
-#include "app/run_state.h"
+#include "run/run_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/run_end.h"
 
-#include "app/run_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "run/run_state.h"
 
 namespace {
 

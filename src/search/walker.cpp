@@ -2,11 +2,11 @@
 // matching file, then walk the queued subdirectories first to last and release.
 #include "search/walker.h"
 
-#include "app/run_report.h"
-#include "app/run_state.h"
 #include "match/wildcard.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "run/run_report.h"
+#include "run/run_state.h"
 #include "search/delete_file.h"
 #include "search/pending_dirs.h"
 #include "search/walker_level.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/run_state.h"
 #include "platform/dos.h"
+#include "run/run_state.h"
 
 MaskPieces mask_pieces;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/option_scanner.h"
-#include "app/run_state.h"
+#include "run/run_state.h"
 
 namespace {
 

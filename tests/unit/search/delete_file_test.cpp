@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/stdout_capture.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "search_drive.h"
+#include "stdout_capture.h"
 
 namespace {
 

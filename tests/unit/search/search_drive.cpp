@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/run_state.h"
+#include "run/run_state.h"
 
 namespace {
 

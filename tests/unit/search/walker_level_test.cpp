@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/run_state.h"
 #include "platform/dos.h"
+#include "run/run_state.h"
 #include "search_drive.h"
 
 namespace {
@@ -69,7 +69,8 @@ TEST_F(SearchTest, ALevelWithoutMemoryHoldsNoFindPattern) {
 
 // ".." above the root and a drive that is not mapped name no directory to list.
 TEST_F(SearchTest, ALevelThatNamesNoDirectoryFindsNothing) {
-    for (const char *mask : {"A:\\..\\*.*", "A:..\\*.*", "..\\*.*", "Q:\\*.*", "q:*.*", "Q:X\\*.*"}) {
+    for (const char *mask :
+         {"A:\\..\\*.*", "A:..\\*.*", "..\\*.*", "Q:\\*.*", "q:*.*", "Q:X\\*.*"}) {
         char *find_pattern = nullptr;
         EXPECT_EQ(prepare_level(mask, &find_pattern), level_not_found) << mask;
         EXPECT_EQ(find_pattern, nullptr);
@@ -109,8 +110,8 @@ TEST_F(SearchTest, ALevelPastDosLimitsIsRefusedWhole) {
 // Mend: a name part over eight or an extension over four would be cut into another
 // file's name on this host, so the level is refused instead.
 TEST_F(SearchTest, ALevelWhoseNameWouldBeCutIsRefused) {
-    for (const char *mask : {"[A-C][0-9]*.*", "A:\\PROJ\\Makefile~", "LONGNAME1.TXT", "X.ABCDE",
-                             "A:\\*.BAKK"}) {
+    for (const char *mask :
+         {"[A-C][0-9]*.*", "A:\\PROJ\\Makefile~", "LONGNAME1.TXT", "X.ABCDE", "A:\\*.BAKK"}) {
         char *find_pattern = nullptr;
         EXPECT_EQ(prepare_level(mask, &find_pattern), level_name_too_long) << mask;
         EXPECT_EQ(find_pattern, nullptr);

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "app/run_state.h"
-#include "app/stdout_capture.h"
 #include "platform/console.h"
+#include "run/run_state.h"
 #include "search_drive.h"
+#include "stdout_capture.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
-#include "app/stdout_capture.h"
 #include "platform/resolve.h"
+#include "run/run_state.h"
 #include "search_drive.h"
+#include "stdout_capture.h"
 
 namespace {
 
@@ -384,13 +384,13 @@ TEST_F(Walker, MessagesShowTheMasksOwnDirectory) {
         test_platform_on_child(interpreter_moves_and_refuses);
         const std::string out = walk("SUB\\*.TXT");
         return unless_equal(out, std::string("\nUnable to delete A:SUB\\F.TXT"), "output") +
-               unless_equal(test_platform_commands(),
-                            Commands{"DEL A:\\" + name + "\\SUB\\F.TXT"}, "commands");
+               unless_equal(test_platform_commands(), Commands{"DEL A:\\" + name + "\\SUB\\F.TXT"},
+                            "commands");
     });
 }
 
 // The tree changed under the walk by the first deletion, as another process could.
-std::string swap_dir;      // the host directory that another takes the place of
+std::string swap_dir; // the host directory that another takes the place of
 bool swapped = false;
 
 void swap_in_another_directory() {
@@ -413,7 +413,8 @@ TEST_F(Walker, AQueuedSubdirectoryReplacedSinceItWasListedIsNotSearched) {
     swap_dir = host_dir + "/S";
     swapped = false;
     test_platform_on_child(interpreter_deletes_then_swaps);
-    EXPECT_EQ(walk(dos_dir + "*.TXT"), "\nDirectory changed, not searched: " + dos_dir + "S\\*.TXT");
+    EXPECT_EQ(walk(dos_dir + "*.TXT"),
+              "\nDirectory changed, not searched: " + dos_dir + "S\\*.TXT");
     EXPECT_EQ(test_platform_commands(), (Commands{del("A.TXT"), del("T\\F.TXT")}));
     EXPECT_TRUE(host_exists(swap_dir + "/F.TXT"));
     EXPECT_TRUE(host_exists(swap_dir + "/G.TXT"));

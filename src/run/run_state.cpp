@@ -1,5 +1,5 @@
 // The one instance of each piece of run state; main sets them before any mask is searched.
-#include "app/run_state.h"
+#include "run/run_state.h"
 
 #include <csignal>
 

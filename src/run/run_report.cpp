@@ -1,10 +1,10 @@
-#include "app/run_report.h"
+#include "run/run_report.h"
 
 #include <cstdint>
 
-#include "app/run_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "run/run_state.h"
 
 namespace {
 

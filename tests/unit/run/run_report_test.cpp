@@ -1,6 +1,6 @@
 // The run report: the elapsed time from the clock and the three totals, and the abnormal
 // end when the clock is not available.
-#include "app/run_report.h"
+#include "run/run_report.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/run_state.h"
 #include "platform/dos.h"
+#include "run/run_state.h"
 #include "stdout_capture.h"
 #include "test_platform.h"
 
