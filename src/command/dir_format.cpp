@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "platform/dos_names.h"
+#include "platform/dos_listing.h"
 
 namespace {
 

@@ -11,9 +11,7 @@
 #include "command/dir_pager.h"
 #include "command/dir_request.h"
 #include "platform/dos.h"
-#include "platform/dos_names.h"
-#include "platform/dos_volume.h"
-#include "platform/find_host.h"
+#include "platform/dos_listing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/find_match.h"
+#include "platform/dos_listing.h"
 
 // Lists the entries of dir (a full DOS directory without trailing separator: "A:" or
 // "A:\PROJ") whose DOS names match pattern, as the DirSwitch bits ask. Returns dos_ok once

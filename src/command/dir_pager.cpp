@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/console_rows.h"
 #include "platform/dos.h"
 
 namespace {

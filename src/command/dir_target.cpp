@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos_path_kind.h"
-#include "platform/dos_paths.h"
+#include "platform/dos.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/dos.h"
-#include "platform/find_match.h"
+#include "platform/dos_listing.h"
 
 struct DirTarget {
     char dir[dos_max_path];  // full, without trailing separator: "A:" or "A:\PROJ"

@@ -24,6 +24,9 @@ void con_set_cursor(int column, int row);
 // Clear the screen and put the cursor at the top left; nothing without a terminal.
 void con_clear_screen();
 
+// The rows of the terminal, or 25 (the PC's screen) when there is none or it does not say.
+int con_screen_rows();
+
 // Speaker tone (18 Hz or less is ignored), speaker off, and a real delay.
 void con_speaker_on(unsigned frequency_hz);
 void con_speaker_off();

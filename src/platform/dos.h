@@ -19,9 +19,9 @@ enum DosError : int {
     dos_bad_format = 11,      // the file is no program the host can start
     dos_invalid_drive = 15,
     dos_no_more_files = 18,
-    dos_invalid_argument = 19, // the C library's EINVAL: "Invalid argument"
-    dos_path_too_long = 20,    // a path over DOS's limits: never cut into another path
-    dos_ambiguous_name = 21,   // two host entries bear the same DOS name
+    dos_invalid_argument = 19,  // the C library's EINVAL: "Invalid argument"
+    dos_path_too_long = 20,     // a path over DOS's limits: never cut into another path
+    dos_ambiguous_name = 21,    // two host entries bear the same DOS name
     dos_directory_changed = 22, // another directory stands where the one listed stood
 };
 extern int dos_errno;
@@ -134,6 +134,24 @@ int dos_drive_is_default_host_root(int drive);
 // Null when the drive is invalid, the path needs a current directory that cannot be
 // reported, ".." passes the root, or the result with its terminator exceeds size bytes.
 char *dos_full_path(char *buffer, const char *path, std::size_t size);
+// The full path of a DOS path ("X:\A\B", upper-cased) into out of size bytes, with '.'
+// and '..' resolved textually; a trailing separator is kept. 0, or -1 with dos_errno set.
+int dos_full_path_text(const char *path, char *out, std::size_t size);
+
+// 1 when the DOS path names one real directory (a mount point named by its path counts, a
+// link to a directory does not), 0 when it names a file, a device, nothing, or an entry
+// whose DOS name is shared; -1 with dos_errno set when the path or its directory cannot
+// be reached (dos_invalid_drive, dos_path_not_found, dos_path_too_long).
+int dos_path_is_directory(const char *path);
+
+// The volume serial number of a drive (0 for A): the device of the drive's root, its major
+// number in the high 16 bits and its minor number in the low 16 bits, so every drive on
+// one file system shows the same number. 0, or -1 with dos_errno dos_invalid_drive.
+int dos_volume_serial(int drive, std::uint32_t *serial);
+
+// The bytes free for the user on the file system of the drive's root (statvfs's blocks
+// available to an unprivileged user). 0, or -1 with dos_errno dos_invalid_drive.
+int dos_disk_free(int drive, std::uint64_t *bytes);
 
 // Whether a DOS path names an entry now: 1 when one or more entries bear its name (an
 // ambiguous name counts, since none of them is gone), 0 when none does, -1 when its
@@ -155,8 +173,8 @@ int dos_close_stream(DosStream *stream);
 // Run a command through the interpreter that COMSPEC names: 0 once it ran (its exit code
 // dropped), -1 when COMSPEC is unset, the command is over 123 characters or the start
 // failed; the first start that fails in a run is told on standard error with its reason,
-// since no deletion of that run can happen. Standard streams are written out first. A Ctrl-Break during the command is
-// handed on at the caller's next service call, not here.
+// since no deletion of that run can happen. Standard streams are written out first. A Ctrl-Break
+// during the command is handed on at the caller's next service call, not here.
 int dos_run_command(const char *command);
 // The same with the command's standard output on the null device. Only the child's
 // standard output is changed, never the program's own.

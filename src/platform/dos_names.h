@@ -4,8 +4,7 @@
 
 #include <cstddef>
 
-// Room for a DOS name: 8 + '.' + 3 and the terminator.
-constexpr std::size_t dos_name_room = 13;
+#include "platform/dos_listing.h"
 
 enum DosNameKind : int {
     dos_name_plain = 0, // the host name, a-z upper-cased, is a valid 8.3 name, no device's
@@ -18,10 +17,6 @@ int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_roo
 
 // Whether a byte may stand in a DOS name, high bytes aside (they depend on the whole name).
 int dos_name_char_legal(unsigned char byte);
-
-// Whether the bytes are valid UTF-8 holding no character a terminal could take as a
-// control or that reorders text.
-int dos_name_utf8_clean(const char *text, std::size_t length);
 
 // Whether text (NUL-terminated, upper case expected) is a valid 8.3 name on its own terms:
 // 1-8 legal characters, then optionally '.' and 1-3 more.

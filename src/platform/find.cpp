@@ -8,10 +8,9 @@
 
 #include "platform/dir_watch.h"
 #include "platform/dos.h"
+#include "platform/dos_listing.h"
 #include "platform/dos_paths.h"
-#include "platform/find_host.h"
 #include "platform/find_listing.h"
-#include "platform/find_match.h"
 #include "platform/handover.h"
 #include "platform/resolve.h"
 
@@ -28,7 +27,7 @@ struct OpenFind {
     DosIdentity dir_identity;
     int drive;
     char *host_path; // the listed directory's below its drive's root
-    int watch; // names coming in since the listing began, for a big directory; else -1
+    int watch;       // names coming in since the listing began, for a big directory; else -1
     Listing listing;
 };
 
@@ -256,9 +255,9 @@ int dos_find_dir_unchanged(const FindRecord *record) {
         return 0;
     }
     const DosIdentity &listed = find->dir_identity;
-    const int leads = resolve_still_leads_to(find->drive, find->host_path,
-                                             static_cast<dev_t>(listed.device),
-                                             static_cast<ino_t>(listed.inode));
+    const int leads =
+        resolve_still_leads_to(find->drive, find->host_path, static_cast<dev_t>(listed.device),
+                               static_cast<ino_t>(listed.inode));
     if (leads >= 0) {
         return leads;
     }
@@ -320,8 +319,7 @@ int find_handover(const char *dos_path, char *out, std::size_t room) {
     const char *separator = find->host_path[0] == '\0' ? "" : "/";
     const int written = std::snprintf(
         out, room, "%s=%s|%" PRIu64 "|%" PRIu64 "|%" PRIu64 "|%s%s%.*s", handover_variable,
-        dos_path, find->dir_identity.device, inode, find->dir_identity.inode,
-        find->host_path, separator, static_cast<int>(entry.host_length),
-        listed_host_name(&find->listing, &entry));
+        dos_path, find->dir_identity.device, inode, find->dir_identity.inode, find->host_path,
+        separator, static_cast<int>(entry.host_length), listed_host_name(&find->listing, &entry));
     return written > 0 && static_cast<std::size_t>(written) < room ? 1 : 0;
 }

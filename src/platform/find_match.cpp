@@ -1,5 +1,5 @@
 // DOS find wildcards over the 8 + 3 fields of a name.
-#include "platform/find_match.h"
+#include "platform/dos_listing.h"
 
 #include <cstring>
 

@@ -1,8 +1,7 @@
 // A path's kind, by the resolution every service uses: the parent reached from the root,
 // the name looked up among its entries, and the entry itself never followed.
-#include "platform/dos_path_kind.h"
-
 #include "platform/dos.h"
+
 #include "platform/dos_paths.h"
 #include "platform/resolve.h"
 

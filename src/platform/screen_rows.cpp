@@ -1,6 +1,6 @@
 // The screen's height from the controlling terminal, which shows standard output when
 // anything does.
-#include "platform/console_rows.h"
+#include "platform/console.h"
 
 #include <sys/ioctl.h>
 

@@ -1,12 +1,11 @@
 // The drive's disk, asked of its root's descriptor (opened O_PATH, which fstat and
 // fstatvfs accept), never of its name again.
-#include "platform/dos_volume.h"
+#include "platform/dos.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
-#include "platform/dos.h"
 #include "platform/drives.h"
 
 int dos_volume_serial(int drive, std::uint32_t *serial) {

@@ -1,0 +1,40 @@
+// What a listing that shows the host side beside the DOS side needs besides dos.h: the host
+// name of a found entry, the room for a DOS name, whether a host name can be shown, and the
+// find services' own wildcards.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/dos.h"
+
+// Room for a DOS name: 8 + '.' + 3 and the terminator.
+constexpr std::size_t dos_name_room = 13;
+
+struct FoundHostName {
+    const char *bytes; // not NUL-terminated; valid until the next find next on the record
+    std::size_t length;
+    int shared; // 1 when another entry of the directory bears the same DOS name
+};
+
+// The host side of the entry that find first or find next last put in the record: 0, or -1
+// with dos_errno dos_no_more_files when the record holds no entry of a listing in progress.
+int dos_find_host_name(const FindRecord *record, FoundHostName *out);
+
+// Whether the bytes are valid UTF-8 holding no character a terminal could take as a
+// control or that reorders text.
+int dos_name_utf8_clean(const char *text, std::size_t length);
+
+// The find services' own wildcards, as DOS matches them: both the pattern and the name are
+// laid out in the 8 + 3 fields of a directory entry, '*' fills the rest of its field with
+// '?', and '?' matches any character of the field or its blank end. No I/O here.
+constexpr int fcb_width = 11;
+
+// Lays a pattern (upper case) out in the fields; characters after a '*' in its field, and
+// past the field's width, are dropped, as DOS drops them.
+void fcb_pattern(const char *pattern, char out[fcb_width]);
+
+// Lays a DOS name out in the fields; "." and ".." stand in the name field as they are.
+void fcb_name(const char *name, char out[fcb_width]);
+
+// Whether the laid-out name matches the laid-out pattern: 1 or 0.
+int fcb_matches(const char pattern[fcb_width], const char name[fcb_width]);
