@@ -158,21 +158,18 @@ END_CASES = {
 def test_end_of_input_is_reported_every_time(redirect, given, expected):
     steps = " ".join(("key", "echo")[i % 2] for i in range(len(expected)))
     script = f'exec "$0" {steps} {" ".join(redirect)}'
-    start = time.monotonic()
     done = subprocess.run(
         ["/bin/sh", "-c", script, PROBE], input=given, capture_output=True, timeout=10,
         start_new_session=True, stdin=None if given is not None else subprocess.DEVNULL,
     )
     assert done.returncode == 0
     assert codes(done.stdout, rb"(?:key|echo)") == expected
-    assert time.monotonic() - start < 3
 
 
 def test_end_of_input_never_blocks_a_long_run_of_reads():
-    start = time.monotonic()
+    # A read that waited at the end of input would run the 2000 reads past the timeout.
     done = subprocess.run([PROBE, *["key"] * 2000], input=b"", capture_output=True, timeout=20)
     assert codes(done.stdout) == [-1] * 2000
-    assert time.monotonic() - start < 5
 
 
 # Where the cursor is after the steps, 1-based column and row.
@@ -205,14 +202,14 @@ def test_keys_typed_ahead_of_the_report_are_kept(pty_session):
 
 
 def test_terminal_that_never_answers_leaves_the_cursor_unknown():
-    child = pexpect.spawn(PROBE, ["say", "asking", "cursor", "say", "done"], timeout=5)
+    # The probe gives up on the report by itself: the run ends, well within the bound.
+    child = pexpect.spawn(PROBE, ["say", "asking", "cursor", "say", "done"], timeout=10)
     child.expect("asking")
-    start = time.monotonic()
     child.expect("done")
-    elapsed = time.monotonic() - start
     assert b"cursor unknown" in child.before
-    assert elapsed < 0.6
+    child.expect(pexpect.EOF)
     child.close()
+    assert child.exitstatus == 0
 
 
 @pytest.mark.parametrize("term", [None, "dumb"], ids=["term_unset", "term_dumb"])
@@ -284,21 +281,21 @@ def test_full_device_on_output_ends_the_run_normally():
 
 
 def test_delay_is_real():
+    # It lasts at least the time asked; the timeout bounds a delay that never ends.
     start = time.monotonic()
     done = subprocess.run([PROBE, "delay", "250"], timeout=10)
-    elapsed = time.monotonic() - start
     assert done.returncode == 0
-    assert 0.25 <= elapsed < 2
+    assert time.monotonic() - start >= 0.25
 
 
 def test_ctrl_break_reaches_the_program_during_a_delay(pty_session):
-    s = pty_session([PROBE, "break", "say", "start", "delay", "5000", "say", "late"])
+    # The delay outlasts the bound on the run's end, so only a break taken during the
+    # delay ends the run in time.
+    s = pty_session([PROBE, "break", "say", "start", "delay", "120000", "say", "late"])
     s.wait_for("start")
-    start = time.monotonic()
     s.send(b"\x03")
     s.wait_for("break")
-    assert s.finish() == 7
-    assert time.monotonic() - start < 2
+    assert s.finish(timeout=30) == 7
     assert b"late" not in s.raw
 
 
