@@ -8,9 +8,7 @@ import pytest
 
 from conftest import KV_ZAPR
 from zapr_texts import (BAD_OPTION, BANNER, BEL, CLOSING, CTRL_BREAK, make_tree,
-                        report_pattern, screen_text, walker_linked, zapr_detached)
-
-needs_walker = pytest.mark.skipif(not walker_linked(), reason="search_and_delete not linked yet")
+                        report_pattern, screen_text, zapr_detached)
 
 RUN_END = report_pattern() + re.escape(CLOSING)
 ASK = b"(Y/N/Q)? "
@@ -123,7 +121,6 @@ def wait_for_ask(session, count):
     session.settle()
 
 
-@needs_walker
 def test_options_after_a_mask_are_masks(pty_session, drive_a):
     """-P takes effect; A:\\*.TMP and -T are both searched, as masks; no tones. The file
     named -T going shows that the word was searched."""
@@ -138,7 +135,6 @@ def test_options_after_a_mask_are_masks(pty_session, drive_a):
     assert sorted(os.listdir(drive_a["A"])) == ["KEEP.DAT"]
 
 
-@needs_walker
 def test_masks_are_searched_in_the_order_given(pty_session, drive_a):
     make_tree(drive_a["A"], ["X.TMP", "-T"])
     s = pty_session([KV_ZAPR, "A:\\*.TMP", "-T"], drives=drive_a, cwd=drive_a["A"])
@@ -156,7 +152,6 @@ def test_masks_are_searched_in_the_order_given(pty_session, drive_a):
 GROUPED_CASES = {"grouped": ["-pt"], "apart": ["-p", "-t"], "reversed": ["-tP"]}
 
 
-@needs_walker
 @pytest.mark.parametrize("options", GROUPED_CASES.values(), ids=GROUPED_CASES.keys())
 def test_grouped_letters_act_as_apart(pty_session, drive_a, options):
     make_tree(drive_a["A"], ["X.TMP", "Y.TMP"])
@@ -169,7 +164,6 @@ def test_grouped_letters_act_as_apart(pty_session, drive_a, options):
     assert s.raw.count(BEL) == 3
 
 
-@needs_walker
 def test_option_after_a_bad_last_letter_is_a_mask(pty_session, drive_a):
     """-x ends the options, so -p is searched as a mask and every file is asked about."""
     make_tree(drive_a["A"], ["-P", "X.TMP"])
@@ -187,7 +181,6 @@ def test_option_after_a_bad_last_letter_is_a_mask(pty_session, drive_a):
     assert sorted(os.listdir(drive_a["A"])) == ["-P", "X.TMP"]
 
 
-@needs_walker
 @pytest.mark.parametrize("tones", [False, True], ids=["quiet", "tones"])
 def test_ctrl_c_at_a_prompt_ends_the_run(pty_session, drive_a, tones):
     make_tree(drive_a["A"], ["X.TMP"])

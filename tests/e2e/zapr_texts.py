@@ -111,15 +111,6 @@ def zapr_detached(args, drives=None, input=b"", cwd=None, timeout=120, exe=KV_ZA
     )
 
 
-def walker_linked():
-    """Whether the built kv-zapr holds the directory walker."""
-    try:
-        symbols = subprocess.run(["nm", "-C", KV_ZAPR], capture_output=True, check=True).stdout
-    except (OSError, subprocess.CalledProcessError):
-        return False
-    return re.search(rb" T search_and_delete\(char const\*\)", symbols) is not None
-
-
 def make_tree(root, files):
     """Creates the given files (paths relative to root, '/' separated) with small contents."""
     for name in files:
