@@ -1,6 +1,7 @@
 """Trees beyond DOS's limits: 10,000 levels deep, 200,000 entries wide, and runs with few
 descriptors or little address space. Each run ends cleanly, deletes what the model says and
-nothing else, and its peak memory is recorded."""
+nothing else, and its peak memory is recorded. The runs over the deep and the wide tree are
+stress tests."""
 
 import os
 import resource
@@ -78,6 +79,7 @@ def deep_drive(tmp_path):
     remove_deep(drive)
 
 
+@pytest.mark.stress
 def test_ten_thousand_levels_refused_past_dos_limits(deep_drive, tmp_path):
     canary = kit.make_canary(os.fsencode(tmp_path))
     canary_before = kit.manifest(canary)
@@ -132,6 +134,7 @@ def wide_drive(wide_tree):
     return wide_tree
 
 
+@pytest.mark.stress
 def test_two_hundred_thousand_entries(wide_drive):
     status, out, err, peak = kit.run_measured(
         [KV_ZAPR, "-P", "A:\\W\\*.BAK"], dos_env({"A": wide_drive}), timeout=240)
@@ -146,6 +149,7 @@ def test_two_hundred_thousand_entries(wide_drive):
         assert peak < 64 * 1024, f"peak resident memory {peak} KiB"
 
 
+@pytest.mark.stress
 def test_dir_lists_two_hundred_thousand_entries_in_the_walks_memory(wide_drive):
     """DIR streams its lines from the one listing that find holds, as the walk does, so it
     needs no more memory than the walk of the same directory."""
@@ -212,6 +216,7 @@ def open_level(drive, level):
     return fd
 
 
+@pytest.mark.stress
 @pytest.mark.parametrize("level", [40, DEEP])
 def test_current_directory_too_deep_searches_nothing(deep_drive, tmp_path, level):
     # C: is remapped to a sandbox of its own, so a walk that fell back to a root would
@@ -235,6 +240,7 @@ def test_current_directory_too_deep_searches_nothing(deep_drive, tmp_path, level
     assert survey_deep(deep_drive) == survey_before
 
 
+@pytest.mark.stress
 @pytest.mark.skipif(SANITIZED, reason="the sanitizers reserve terabytes of address space")
 @pytest.mark.parametrize("mebibytes", [16, 24])
 def test_wide_directory_with_little_address_space(wide_drive, mebibytes):

@@ -14,9 +14,12 @@ import pytest
 from zapr_texts import CLOSING
 import safetykit as kit
 
+pytestmark = pytest.mark.stress
+
 AT_FDCWD = -100
 RENAME_EXCHANGE = 2
 _libc = ctypes.CDLL(None, use_errno=True)
+
 # Runs of kv-zapr against each swapping thread. How many swaps land among them is the
 # machine's speed; what is checked is that no run, however the names fell, reached the
 # canary.
