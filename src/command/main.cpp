@@ -72,5 +72,5 @@ int main(int argc, char **argv) {
     if (verdict != command_delete) {
         return finish(message_of_verdict(verdict));
     }
-    return finish(message_of_delete(dos_delete_file(parsed.path)));
+    return finish(message_of_delete(dos_delete_file(parsed.path) == 0 ? dos_ok : dos_errno));
 }

@@ -15,38 +15,40 @@
 
 namespace {
 
-int refusal_of_unlink(int error) {
-    return error == ENOENT ? dos_file_not_found : dos_access_denied;
+// The failure, as every DOS service reports one.
+int refuse(int error) {
+    dos_errno = error;
+    return -1;
 }
 
 } // namespace
 
 int dos_delete_file(const char *path) {
     if (std::strpbrk(path, "*?") != nullptr) {
-        return dos_access_denied;
+        return refuse(dos_access_denied);
     }
     if (std::strlen(path) >= dos_max_path) {
-        return dos_path_too_long;
+        return refuse(dos_path_too_long);
     }
     char full[dos_max_path];
     if (dos_full_path_text(path, full, sizeof full) != 0) {
-        return dos_errno;
+        return -1;
     }
     const std::size_t length = std::strlen(full);
     if (full[length - 1] == '\\') {
-        return dos_access_denied; // a directory, or a drive's root
+        return refuse(dos_access_denied); // a directory, or a drive's root
     }
     // The entry the program confirmed, when it says which; else found by listing.
     ReachedEntry entry;
     const int handed = handover_entry(full, &entry);
     if (handed < 0 || (handed == 0 && resolve_entry(full, &entry) != 0)) {
-        return dos_errno;
+        return -1;
     }
     if (entry.kind != entry_file || (!S_ISLNK(entry.mode) && (entry.mode & S_IWUSR) == 0)) {
-        return dos_access_denied;
+        return refuse(dos_access_denied);
     }
     if (unlinkat(entry.parent.fd, entry.host_name, 0) != 0) {
-        return refusal_of_unlink(errno);
+        return refuse(errno == ENOENT ? dos_file_not_found : dos_access_denied);
     }
-    return dos_ok;
+    return 0;
 }

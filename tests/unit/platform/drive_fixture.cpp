@@ -7,6 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "platform/dos.h"
+#include "platform/dos_delete.h"
+
 namespace {
 
 std::string made_base;
@@ -67,4 +72,10 @@ void make_file(const std::string &path, const std::string &content) {
 bool host_exists(const std::string &path) {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
+}
+
+int delete_outcome(const char *path) {
+    const int result = dos_delete_file(path);
+    EXPECT_TRUE(result == 0 || result == -1) << path << " returned " << result;
+    return result == 0 ? dos_ok : dos_errno;
 }

@@ -18,3 +18,7 @@ const TestDrives &test_drives();
 void make_dir(const std::string &path);
 void make_file(const std::string &path, const std::string &content = "x");
 bool host_exists(const std::string &path);
+
+// What dos_delete_file reports for the path: dos_ok when it returned 0, else dos_errno as it
+// left it after returning -1 (any other return fails the test).
+int delete_outcome(const char *path);

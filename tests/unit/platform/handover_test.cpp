@@ -95,8 +95,8 @@ class Handover : public testing::Test {
     // does; what the interpreter was handed. act runs between the listing and the DEL.
     std::string handed_for(const std::string &dos_dir, const char *name, void (*act)() = nullptr) {
         FindRecord record_of_find;
-        int found = dos_find_first((dos_dir + "\\*.*").c_str(), attr_hidden | attr_system,
-                                   &record_of_find);
+        int found =
+            dos_find_first((dos_dir + "\\*.*").c_str(), attr_hidden | attr_system, &record_of_find);
         while (found == 0 && std::string(record_of_find.name) != name) {
             found = dos_find_next(&record_of_find);
         }
@@ -136,8 +136,8 @@ std::string directory_only(const std::string &dos_path, const std::string &host_
                            const std::string &host_path) {
     struct stat status {};
     lstat(host_dir.c_str(), &status);
-    return dos_path + "|" + std::to_string(static_cast<unsigned long long>(status.st_dev)) +
-           "|0|" + inode_text(host_dir) + "|" + host_path;
+    return dos_path + "|" + std::to_string(static_cast<unsigned long long>(status.st_dev)) + "|0|" +
+           inode_text(host_dir) + "|" + host_path;
 }
 
 // A name coming into the directory after the listing began may share the DOS name: the
@@ -174,12 +174,12 @@ TEST_F(Handover, ADirectoryHandedOverIsListedForTheName) {
     make_file(dir + "/ONE.BAK");
     setenv("DOSDELETE",
            directory_only("D:\\SMALL\\ALONE\\TWIN.BAK", dir, "small/alone/TWIN.BAK").c_str(), 1);
-    EXPECT_EQ(dos_delete_file("D:\\SMALL\\ALONE\\TWIN.BAK"), dos_ambiguous_name);
+    EXPECT_EQ(delete_outcome("D:\\SMALL\\ALONE\\TWIN.BAK"), dos_ambiguous_name);
     EXPECT_TRUE(host_exists(dir + "/TWIN.BAK"));
     EXPECT_TRUE(host_exists(dir + "/twin.bak"));
     setenv("DOSDELETE",
            directory_only("D:\\SMALL\\ALONE\\ONE.BAK", dir, "small/alone/ONE.BAK").c_str(), 1);
-    EXPECT_EQ(dos_delete_file("D:\\SMALL\\ALONE\\ONE.BAK"), dos_ok);
+    EXPECT_EQ(delete_outcome("D:\\SMALL\\ALONE\\ONE.BAK"), dos_ok);
     EXPECT_FALSE(host_exists(dir + "/ONE.BAK"));
 }
 
@@ -207,8 +207,8 @@ const TakeCase take_cases[] = {
     {"another directory", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|{ino}|1{dir}|small/take/MINE.BAK",
      false},
     {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/take/OTHER.BAK", false},
-    {"a directory of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/link/../take/MINE.BAK",
-     false},
+    {"a directory of another DOS name",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/link/../take/MINE.BAK", false},
     {"a path out of the drive", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|../d/small/take/MINE.BAK", false},
     {"no numbers", "D:\\SMALL\\TAKE\\MINE.BAK|x|y|z|small/take/MINE.BAK", false},
     {"the path alone", "D:\\SMALL\\TAKE\\MINE.BAK", false},
@@ -237,8 +237,7 @@ TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
     replace_all(text, "{ino}", inode_text(dir + "/MINE.BAK"));
     replace_all(text, "{dir}", inode_text(dir));
     setenv("DOSDELETE", text.c_str(), 1);
-    EXPECT_EQ(dos_delete_file("D:\\SMALL\\TAKE\\MINE.BAK"),
-              c.taken ? dos_ok : dos_ambiguous_name);
+    EXPECT_EQ(delete_outcome("D:\\SMALL\\TAKE\\MINE.BAK"), c.taken ? dos_ok : dos_ambiguous_name);
     EXPECT_EQ(host_exists(dir + "/MINE.BAK"), !c.taken);
     EXPECT_TRUE(host_exists(dir + "/mine.bak"));
     EXPECT_TRUE(host_exists(dir + "/OTHER.BAK"));
@@ -267,7 +266,7 @@ TEST_F(Handover, ANameSwappedForALinkIsResolvedAndTheTargetKept) {
     std::remove((dir + "/L.BAK").c_str());
     ASSERT_EQ(symlink((dir + "/TARGET.TXT").c_str(), (dir + "/L.BAK").c_str()), 0);
     setenv("DOSDELETE", ("D:\\SMALL\\LINK\\L.BAK|" + listed + "|small/link/L.BAK").c_str(), 1);
-    EXPECT_EQ(dos_delete_file("D:\\SMALL\\LINK\\L.BAK"), dos_ok);
+    EXPECT_EQ(delete_outcome("D:\\SMALL\\LINK\\L.BAK"), dos_ok);
     EXPECT_FALSE(host_exists(dir + "/L.BAK"));
     EXPECT_EQ(text_of(dir + "/TARGET.TXT"), "keep");
 }
@@ -280,7 +279,7 @@ TEST_F(Handover, ANameRenamedAwayIsNotFoundAndTheFileKept) {
     const std::string listed = identity_text(dir + "/M.BAK");
     ASSERT_EQ(std::rename((dir + "/M.BAK").c_str(), (dir + "/N.TXT").c_str()), 0);
     setenv("DOSDELETE", ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|small/moved/M.BAK").c_str(), 1);
-    EXPECT_EQ(dos_delete_file("D:\\SMALL\\MOVED\\M.BAK"), dos_file_not_found);
+    EXPECT_EQ(delete_outcome("D:\\SMALL\\MOVED\\M.BAK"), dos_file_not_found);
     EXPECT_TRUE(host_exists(dir + "/N.TXT"));
 }
 

@@ -281,35 +281,35 @@ TEST(KeyDecode, SequenceSplitAcrossReadsIsOneKey) {
 // Reports and strings a terminal sends: each is dropped whole, and the key after it stays.
 TEST(KeyDecode, TerminalReportsAndStringsAreDroppedWhole) {
     const char *reports[] = {
-        "\x1b[M Yy",            // X10 mouse, coordinates 'Y' and 'y'
-        "\x1b[M#Nn",            // X10 mouse release
+        "\x1b[M Yy", // X10 mouse, coordinates 'Y' and 'y'
+        "\x1b[M#Nn", // X10 mouse release
         "\x1b[MQqY",
-        "\x1b[M \xc2\x80y",     // UTF-8 mouse (mode 1005), column 96
+        "\x1b[M \xc2\x80y",        // UTF-8 mouse (mode 1005), column 96
         "\x1b[M#\xc3\xbf\xc2\xa0", // UTF-8 mouse, both coordinates large
-        "\x1b[<0;89;121M",      // SGR mouse press
-        "\x1b[<0;78;110m",      // SGR mouse release
-        "\x1b[32;89;121M",      // urxvt mouse
-        "\x1b[tYy",             // highlight mouse, two characters
-        "\x1b[TYyNnQq",         // highlight mouse, six characters
-        "\x1b[I",               // focus in
-        "\x1b[O",               // focus out
-        "\x1b[200~",            // paste begins
-        "\x1b[201~",            // paste ends
-        "\x1b[?2004;2$y",       // mode report
-        "\x1b[4;1$y",           // ANSI mode report
-        "\x1b[Y",               // CSI with final Y
+        "\x1b[<0;89;121M",         // SGR mouse press
+        "\x1b[<0;78;110m",         // SGR mouse release
+        "\x1b[32;89;121M",         // urxvt mouse
+        "\x1b[tYy",                // highlight mouse, two characters
+        "\x1b[TYyNnQq",            // highlight mouse, six characters
+        "\x1b[I",                  // focus in
+        "\x1b[O",                  // focus out
+        "\x1b[200~",               // paste begins
+        "\x1b[201~",               // paste ends
+        "\x1b[?2004;2$y",          // mode report
+        "\x1b[4;1$y",              // ANSI mode report
+        "\x1b[Y",                  // CSI with final Y
         "\x1b[2Y",
         "\x1b[1;5y",
-        "\x1b[>0;95;0c",        // device attributes
-        "\x1bOy",               // SS3 y
+        "\x1b[>0;95;0c", // device attributes
+        "\x1bOy",        // SS3 y
         "\x1bOn",
-        "\x1bOM",               // SS3 M, the keypad Enter
-        "\x1b]11;rgb:yyyy/nnnn/qqqq\x07", // OSC ended by BEL
+        "\x1bOM",                           // SS3 M, the keypad Enter
+        "\x1b]11;rgb:yyyy/nnnn/qqqq\x07",   // OSC ended by BEL
         "\x1b]11;rgb:yyyy/nnnn/qqqq\x1b\\", // ended by ST
-        "\x1b]2;yes\x9c",       // ended by the 8-bit ST
-        "\x1b]2;yes\xc2\x9c",   // ended by ST in UTF-8 form
-        "\x1b]2;\xc4\x9cyes\x07", // a UTF-8 character whose last byte is 9C is not ST
-        "\x1bP1$r0;1;yNq\x1b\\", // DCS reply
+        "\x1b]2;yes\x9c",                   // ended by the 8-bit ST
+        "\x1b]2;yes\xc2\x9c",               // ended by ST in UTF-8 form
+        "\x1b]2;\xc4\x9cyes\x07",           // a UTF-8 character whose last byte is 9C is not ST
+        "\x1bP1$r0;1;yNq\x1b\\",            // DCS reply
         "\x1bP>|XTerm(yes)\x07",
         "\x1b_Gi=1;OK y\x1b\\", // APC
         "\x1b^yes\x1b\\",       // PM
@@ -317,11 +317,13 @@ TEST(KeyDecode, TerminalReportsAndStringsAreDroppedWhole) {
         "\x1b]2;yes\x18",       // CAN ends a string
         "\x9b<0;89;121M",       // 8-bit CSI
         "\x9bM Yy",
-        "\x8fy",                // 8-bit SS3
-        "\x9d" "2;yes\x9c",      // 8-bit OSC
-        "\x90yes\x1b\\",        // 8-bit DCS
-        "\xc2\x9b<0;89;121M",   // CSI in UTF-8 form
-        "\xc2\x9d" "2;yes\xc2\x9c",
+        "\x8fy", // 8-bit SS3
+        "\x9d"
+        "2;yes\x9c",          // 8-bit OSC
+        "\x90yes\x1b\\",      // 8-bit DCS
+        "\xc2\x9b<0;89;121M", // CSI in UTF-8 form
+        "\xc2\x9d"
+        "2;yes\xc2\x9c",
     };
     for (const char *report : reports) {
         std::string text = report;
@@ -384,8 +386,7 @@ TEST(KeyDecode, OverlongSequencesAreDroppedToTheirEnd) {
     }
     for (std::string end : {"\x07", "\x1b\\", "\x9c", "\xc2\x9c"}) {
         EXPECT_EQ(codes_of_reads({"\x1b]52;c;" + body + end + "k"}, 64), (std::vector<int>{'k'}));
-        EXPECT_EQ(codes_of_reads({"\x1bP" + body, body + end + "k"}, 100),
-                  (std::vector<int>{'k'}));
+        EXPECT_EQ(codes_of_reads({"\x1bP" + body, body + end + "k"}, 100), (std::vector<int>{'k'}));
     }
 }
 

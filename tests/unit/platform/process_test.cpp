@@ -8,8 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -218,10 +218,10 @@ std::string file_text(const std::string &path) {
 
 TEST_F(RunCommand, PassesTheCommandAsOneWordAfterSlashC) {
     std::string out = testing::TempDir() + "argv.txt";
-    setenv("COMSPEC",
-           interpreter_script("record-argv.sh", "printf '%s|' \"$#\" \"$@\" > '" + out + "'")
-               .c_str(),
-           1);
+    setenv(
+        "COMSPEC",
+        interpreter_script("record-argv.sh", "printf '%s|' \"$#\" \"$@\" > '" + out + "'").c_str(),
+        1);
     ASSERT_EQ(dos_run_command("DEL \"A:\\X Y;Z.BAK\""), 0);
     EXPECT_EQ(file_text(out), "2|/C|DEL \"A:\\X Y;Z.BAK\"|");
 }
@@ -231,8 +231,8 @@ TEST_F(RunCommand, PassesTheCommandAsOneWordAfterSlashC) {
 TEST_F(RunCommand, QuietlyPutsTheNullDeviceOnTheChildsOutputOnly) {
     std::string out = testing::TempDir() + "child-stdout.txt";
     setenv("COMSPEC",
-           interpreter_script("say-stdout.sh",
-                              "exec 3>&1; readlink /proc/self/fd/3 > '" + out + "'; echo CHILD SAYS")
+           interpreter_script("say-stdout.sh", "exec 3>&1; readlink /proc/self/fd/3 > '" + out +
+                                                   "'; echo CHILD SAYS")
                .c_str(),
            1);
     struct stat before {};

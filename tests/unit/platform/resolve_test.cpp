@@ -25,7 +25,7 @@ TEST(Resolve, AmbiguousNamesReachNothing) {
     make_file(d + "/OLD.BAK");
     make_file(d + "/one.bak");
     EXPECT_EQ(dos_entry_exists("A:\\AMB\\OLD.BAK"), 1); // none of them is gone
-    EXPECT_EQ(dos_delete_file("A:\\AMB\\OLD.BAK"), dos_ambiguous_name);
+    EXPECT_EQ(delete_outcome("A:\\AMB\\OLD.BAK"), dos_ambiguous_name);
     EXPECT_TRUE(host_exists(d + "/old.bak"));
     EXPECT_TRUE(host_exists(d + "/OLD.BAK"));
     ReachedEntry entry;
@@ -66,7 +66,7 @@ TEST(Resolve, NulWithAnyExtensionInAnyDirectoryIsTheDevice) {
         ASSERT_EQ(resolve_entry(full, &entry), 0) << path;
         EXPECT_EQ(entry.kind, entry_device) << path;
         EXPECT_EQ(dos_entry_exists(path), 1) << path;
-        EXPECT_EQ(dos_delete_file(path), dos_access_denied) << path;
+        EXPECT_EQ(delete_outcome(path), dos_access_denied) << path;
     }
     // Not even once a listing has seen the directory under the device's name.
     FindRecord record;
@@ -75,7 +75,7 @@ TEST(Resolve, NulWithAnyExtensionInAnyDirectoryIsTheDevice) {
     }
     EXPECT_EQ(dos_find_first("A:\\DEV\\NUL.D\\*.*", 0, &record), -1);
     EXPECT_EQ(dos_errno, dos_path_not_found);
-    EXPECT_EQ(dos_delete_file("A:\\DEV\\NUL.D\\IN.TXT"), dos_path_not_found);
+    EXPECT_EQ(delete_outcome("A:\\DEV\\NUL.D\\IN.TXT"), dos_path_not_found);
     EXPECT_TRUE(host_exists(root + "/nul.txt"));
     EXPECT_TRUE(host_exists(d + "/sub/NUL.X"));
     EXPECT_TRUE(host_exists(d + "/nul.d/in.txt"));
@@ -107,7 +107,7 @@ TEST(Delete, RefusalsLeaveEverythingInPlace) {
         {"Q:\\W.TXT", dos_invalid_drive},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(dos_delete_file(c.path), c.error) << c.path;
+        EXPECT_EQ(delete_outcome(c.path), c.error) << c.path;
     }
     EXPECT_TRUE(host_exists(d + "/ro.txt"));
     EXPECT_TRUE(host_exists(d + "/sub"));
@@ -122,9 +122,9 @@ TEST(Delete, HiddenFileAndLinkGoTargetStays) {
     make_file(d + "/.profile");
     char alias[dos_name_room];
     dos_name_of(".profile", 8, alias);
-    EXPECT_EQ(dos_delete_file("A:\\LINKS\\LNK"), dos_ok);
-    EXPECT_EQ(dos_delete_file("A:\\LINKS\\DANGLE"), dos_ok);
-    EXPECT_EQ(dos_delete_file(("A:\\LINKS\\" + std::string(alias)).c_str()), dos_ok);
+    EXPECT_EQ(delete_outcome("A:\\LINKS\\LNK"), dos_ok);
+    EXPECT_EQ(delete_outcome("A:\\LINKS\\DANGLE"), dos_ok);
+    EXPECT_EQ(delete_outcome(("A:\\LINKS\\" + std::string(alias)).c_str()), dos_ok);
     EXPECT_FALSE(host_exists(d + "/lnk"));
     EXPECT_FALSE(host_exists(d + "/dangle"));
     EXPECT_FALSE(host_exists(d + "/.profile"));
@@ -145,7 +145,7 @@ TEST(Resolve, DirectorySwappedForALinkAfterListingIsNotFollowed) {
     ASSERT_EQ(symlink(outside.c_str(), (d + "/sub").c_str()), 0);
     EXPECT_EQ(dos_find_first("A:\\SWAP\\SUB\\*.*", 0, &record), -1);
     EXPECT_EQ(dos_errno, dos_path_not_found);
-    EXPECT_EQ(dos_delete_file("A:\\SWAP\\SUB\\KEEP.TXT"), dos_path_not_found);
+    EXPECT_EQ(delete_outcome("A:\\SWAP\\SUB\\KEEP.TXT"), dos_path_not_found);
     EXPECT_TRUE(host_exists(outside + "/keep.txt"));
 }
 
