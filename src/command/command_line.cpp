@@ -10,7 +10,7 @@ bool is_delete_verb(const char *text, std::size_t length) {
     return verb_is(text, length, "DEL") || verb_is(text, length, "ERASE");
 }
 
-int settle(ParsedCommand *out, int verdict) {
+CommandVerdict settle(ParsedCommand *out, CommandVerdict verdict) {
     out->verdict = verdict;
     if (verdict != command_delete) {
         out->path[0] = '\0';
@@ -20,7 +20,7 @@ int settle(ParsedCommand *out, int verdict) {
 
 } // namespace
 
-int parse_command_line(const char *text, ParsedCommand *out) {
+CommandVerdict parse_command_line(const char *text, ParsedCommand *out) {
     out->path[0] = '\0';
     if (has_joiner_outside_quotes(text)) {
         return settle(out, command_redirection);
@@ -32,7 +32,7 @@ int parse_command_line(const char *text, ParsedCommand *out) {
         return settle(out, command_unknown);
     }
     int count = 0;
-    int verdict = command_delete;
+    CommandVerdict verdict = command_delete;
     char scratch[command_path_room];
     for (p = skip_separators(p); *p != '\0'; p = skip_separators(p)) {
         bool switch_like = false;

@@ -14,11 +14,11 @@ enum CommandVerdict : int {
 };
 
 struct ParsedCommand {
-    int verdict;
+    CommandVerdict verdict;
     char path[command_path_room]; // the one parameter, quotes taken away
 };
 
 // Reads the command text: a verb (DEL or ERASE, any case), then parameters separated by
 // blank, tab, ',', ';' or '='. Inside double quotes everything is literal up to the
 // closing quote. Returns the verdict, also kept in out.
-int parse_command_line(const char *text, ParsedCommand *out);
+CommandVerdict parse_command_line(const char *text, ParsedCommand *out);

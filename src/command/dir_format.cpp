@@ -68,7 +68,7 @@ std::size_t showable_at(const char *text, std::size_t left) {
         return byte >= 0x20 && byte < 0x7F && byte != '\\' ? 1 : 0;
     }
     const std::size_t length = static_cast<std::size_t>(utf8_length(byte));
-    if (length == 0 || length > left || dos_name_utf8_clean(text, length) == 0) {
+    if (length == 0 || length > left || !dos_name_utf8_clean(text, length)) {
         return 0;
     }
     return length;

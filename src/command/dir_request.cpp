@@ -53,7 +53,7 @@ bool take_switches(const char *word, DirRequest *out) {
     return true;
 }
 
-int settle(DirRequest *out, int verdict) {
+DirVerdict settle(DirRequest *out, DirVerdict verdict) {
     out->verdict = verdict;
     if (verdict != dir_listed) {
         out->switches = 0;
@@ -74,7 +74,7 @@ bool is_dir_command(const char *text, const char **parameters) {
     return true;
 }
 
-int parse_dir_parameters(const char *parameters, DirRequest *out) {
+DirVerdict parse_dir_parameters(const char *parameters, DirRequest *out) {
     out->switches = 0;
     out->path[0] = '\0';
     out->offending[0] = '\0';

@@ -21,7 +21,7 @@ enum DirVerdict : int {
 };
 
 struct DirRequest {
-    int verdict;
+    DirVerdict verdict;
     unsigned switches;                 // DirSwitch bits
     char path[command_path_room];      // the path as given, quotes taken away; "" for none
     char offending[command_path_room]; // what the message names, as typed
@@ -31,4 +31,4 @@ struct DirRequest {
 bool is_dir_command(const char *text, const char **parameters);
 
 // Reads the parameters after DIR. Returns the verdict, also kept in out.
-int parse_dir_parameters(const char *parameters, DirRequest *out);
+DirVerdict parse_dir_parameters(const char *parameters, DirRequest *out);

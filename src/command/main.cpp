@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
         return status;
     }
     ParsedCommand parsed;
-    const int verdict = parse_command_line(text, &parsed);
+    const CommandVerdict verdict = parse_command_line(text, &parsed);
     std::free(text);
     if (verdict != command_delete) {
         return finish(message_of_verdict(verdict));

@@ -4,7 +4,7 @@
 #include "command/command_line.h"
 #include "platform/dos.h"
 
-const char *message_of_verdict(int verdict) {
+const char *message_of_verdict(CommandVerdict verdict) {
     switch (verdict) {
     case command_delete:
         return nullptr;

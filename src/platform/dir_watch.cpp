@@ -84,12 +84,12 @@ int dir_watch_start(int dir_fd) {
     return slot;
 }
 
-int dir_watch_quiet(int watch) {
+bool dir_watch_quiet(int watch) {
     if (watch < 0 || watch >= watch_slots || watches[watch].wd < 0) {
-        return 0;
+        return false;
     }
     drain();
-    return watches[watch].disturbed ? 0 : 1;
+    return !watches[watch].disturbed;
 }
 
 void dir_watch_stop(int watch) {

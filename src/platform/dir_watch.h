@@ -7,8 +7,8 @@
 int dir_watch_start(int dir_fd);
 
 // Whether no entry has come into the watched directory since the watch started, nor could
-// have without the watch seeing it: 1 or 0.
-int dir_watch_quiet(int watch);
+// have without the watch seeing it.
+bool dir_watch_quiet(int watch);
 
 // Ends the watch.
 void dir_watch_stop(int watch);

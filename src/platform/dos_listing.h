@@ -22,7 +22,7 @@ int dos_find_host_name(const FindRecord *record, FoundHostName *out);
 
 // Whether the bytes are valid UTF-8 holding no character a terminal could take as a
 // control or that reorders text.
-int dos_name_utf8_clean(const char *text, std::size_t length);
+bool dos_name_utf8_clean(const char *text, std::size_t length);
 
 // The find services' own wildcards, as DOS matches them: both the pattern and the name are
 // laid out in the 8 + 3 fields of a directory entry, '*' fills the rest of its field with
@@ -36,5 +36,5 @@ void fcb_pattern(const char *pattern, char out[fcb_width]);
 // Lays a DOS name out in the fields; "." and ".." stand in the name field as they are.
 void fcb_name(const char *name, char out[fcb_width]);
 
-// Whether the laid-out name matches the laid-out pattern: 1 or 0.
-int fcb_matches(const char pattern[fcb_width], const char name[fcb_width]);
+// Whether the laid-out name matches the laid-out pattern.
+bool fcb_matches(const char pattern[fcb_width], const char name[fcb_width]);

@@ -89,7 +89,7 @@ bool names_a_device(const char *name, std::size_t length) {
 }
 
 bool legal_in(unsigned char byte, bool high_allowed) {
-    return byte >= 0x80 ? high_allowed : dos_name_char_legal(byte) != 0;
+    return byte >= 0x80 ? high_allowed : name_char_legal(byte);
 }
 
 // Whether the upper-cased host name is a valid 8.3 name.
@@ -142,33 +142,33 @@ std::size_t take_legal(const char *text, std::size_t length, bool high_allowed, 
 
 } // namespace
 
-int dos_name_char_legal(unsigned char byte) {
+bool name_char_legal(unsigned char byte) {
     if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
-        return 1;
+        return true;
     }
-    return byte != '\0' && std::strchr("!#$%&'()-@^_`{}~", byte) != nullptr ? 1 : 0;
+    return byte != '\0' && std::strchr("!#$%&'()-@^_`{}~", byte) != nullptr;
 }
 
-int dos_name_utf8_clean(const char *text, std::size_t length) {
+bool dos_name_utf8_clean(const char *text, std::size_t length) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
     std::size_t i = 0;
     while (i < length) {
         int used = 0;
         const long point = decode(bytes + i, length - i, &used);
         if (point < 0 || !shows_as_itself(point)) {
-            return 0;
+            return false;
         }
         i += static_cast<std::size_t>(used);
     }
-    return 1;
+    return true;
 }
 
-int dos_name_valid(const char *text) {
+bool name_valid_8_3(const char *text) {
     const std::size_t length = std::strlen(text);
-    return is_plain(text, length, dos_name_utf8_clean(text, length) != 0) ? 1 : 0;
+    return is_plain(text, length, dos_name_utf8_clean(text, length));
 }
 
-unsigned dos_name_hash(const char *bytes, std::size_t length) {
+unsigned name_hash(const char *bytes, std::size_t length) {
     unsigned hash = fnv_offset;
     for (std::size_t i = 0; i < length; ++i) {
         hash ^= static_cast<unsigned char>(bytes[i]);
@@ -177,8 +177,8 @@ unsigned dos_name_hash(const char *bytes, std::size_t length) {
     return hash;
 }
 
-int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_room]) {
-    const bool high_allowed = dos_name_utf8_clean(host_name, length) != 0;
+NameKind host_dos_name(const char *host_name, std::size_t length, char out[dos_name_room]) {
+    const bool high_allowed = dos_name_utf8_clean(host_name, length);
     char upper_name[dos_name_room] = {}; // read only up to length; zeroed for the optimiser
     if (length < dos_name_room) {
         for (std::size_t i = 0; i < length; ++i) {
@@ -187,7 +187,7 @@ int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_roo
         if (is_plain(upper_name, length, high_allowed) && !names_a_device(upper_name, length)) {
             std::memcpy(out, upper_name, length);
             out[length] = '\0';
-            return dos_name_plain;
+            return name_plain;
         }
     }
     std::size_t stem_length = length;
@@ -197,7 +197,7 @@ int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_roo
     }
     std::size_t at = take_legal(host_name, stem_length, high_allowed, out, stem_room);
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    unsigned code = dos_name_hash(host_name, length) % alias_space;
+    unsigned code = name_hash(host_name, length) % alias_space;
     out[at++] = '~';
     for (std::size_t i = alias_digits; i-- > 0;) {
         out[at + i] = digits[code % 36];
@@ -215,5 +215,5 @@ int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_roo
         }
     }
     out[at] = '\0';
-    return dos_name_alias;
+    return name_alias;
 }

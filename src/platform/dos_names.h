@@ -6,21 +6,21 @@
 
 #include "platform/dos_listing.h"
 
-enum DosNameKind : int {
-    dos_name_plain = 0, // the host name, a-z upper-cased, is a valid 8.3 name, no device's
-    dos_name_alias = 1, // STE~WXYZ.EXT made from the host name
+enum NameKind : int {
+    name_plain = 0, // the host name, a-z upper-cased, is a valid 8.3 name, no device's
+    name_alias = 1, // STE~WXYZ.EXT made from the host name
 };
 
 // Writes the DOS name of the host name (length bytes, no NUL needed) into out and says
 // which kind it is.
-int dos_name_of(const char *host_name, std::size_t length, char out[dos_name_room]);
+NameKind host_dos_name(const char *host_name, std::size_t length, char out[dos_name_room]);
 
 // Whether a byte may stand in a DOS name, high bytes aside (they depend on the whole name).
-int dos_name_char_legal(unsigned char byte);
+bool name_char_legal(unsigned char byte);
 
 // Whether text (NUL-terminated, upper case expected) is a valid 8.3 name on its own terms:
 // 1-8 legal characters, then optionally '.' and 1-3 more.
-int dos_name_valid(const char *text);
+bool name_valid_8_3(const char *text);
 
 // The 32-bit FNV-1a hash of the bytes.
-unsigned dos_name_hash(const char *bytes, std::size_t length);
+unsigned name_hash(const char *bytes, std::size_t length);

@@ -153,7 +153,7 @@ int dos_current_drive() {
     return drive_current();
 }
 
-int dos_current_dir_text(int drive, char *out, std::size_t size) {
+int current_dir_text(int drive, char *out, std::size_t size) {
     const char *host = drive_current_host_dir(drive);
     if (host == nullptr) {
         return -1;
@@ -165,7 +165,7 @@ int dos_current_dir_text(int drive, char *out, std::size_t size) {
         const std::size_t length =
             end == nullptr ? std::strlen(p) : static_cast<std::size_t>(end - p);
         char name[dos_name_room];
-        dos_name_of(p, length, name);
+        host_dos_name(p, length, name);
         const std::size_t name_length = std::strlen(name);
         const std::size_t separator = at == 0 ? 0 : 1;
         if (at + separator + name_length >= size) {
@@ -190,7 +190,7 @@ int dos_current_directory(int drive, char *buffer) {
         return -1;
     }
     char text[dos_max_curdir];
-    if (dos_current_dir_text(index, text, sizeof text) != 0) {
+    if (current_dir_text(index, text, sizeof text) != 0) {
         return -1;
     }
     std::memcpy(buffer, text, std::strlen(text) + 1);
@@ -206,7 +206,7 @@ int dos_full_path_text(const char *path, char *out, std::size_t size) {
         rest = path + 2;
     }
     // Making a path reaches into no directory; resolving it checks the drive's root.
-    if (drive_not_lost(drive) == 0) {
+    if (!drive_not_lost(drive)) {
         dos_errno = dos_invalid_drive;
         return -1;
     }
@@ -217,7 +217,7 @@ int dos_full_path_text(const char *path, char *out, std::size_t size) {
     std::size_t at = 2;
     if (!is_separator(rest[0])) {
         char here[work_room];
-        if (dos_current_dir_text(drive, here, sizeof here) != 0) {
+        if (current_dir_text(drive, here, sizeof here) != 0) {
             return -1;
         }
         const int error = apply_components(here, work, &at, sizeof work);

@@ -6,4 +6,4 @@
 // Writes the drive's current directory in DOS form (host components as their DOS names,
 // '\' between, no leading '\'; "" at the root) into out of size bytes. drive: 0 for A.
 // 0, or -1 with dos_errno set (dos_invalid_drive, dos_path_not_found, dos_path_too_long).
-int dos_current_dir_text(int drive, char *out, std::size_t size);
+int current_dir_text(int drive, char *out, std::size_t size);

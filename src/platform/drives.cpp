@@ -268,16 +268,14 @@ int drive_root_fd(int drive) {
     return entry.fd;
 }
 
-int drive_mapped(int drive) {
-    return drive_root_fd(drive) >= 0 ? 1 : 0;
+bool drive_mapped(int drive) {
+    return drive_root_fd(drive) >= 0;
 }
 
-int drive_not_lost(int drive) {
+bool drive_not_lost(int drive) {
     load();
     return drive >= 0 && drive < drive_count && drives[drive].root != nullptr &&
-                   drives[drive].id.state != root_gone
-               ? 1
-               : 0;
+           drives[drive].id.state != root_gone;
 }
 
 int drive_current() {
@@ -289,7 +287,7 @@ int drive_current() {
     const char *cwd = current_host_cwd();
     std::size_t best = 0;
     for (int i = 0; cwd != nullptr && i < drive_count; ++i) {
-        const char *root = drive_mapped(i) == 0 ? nullptr : real_root(i);
+        const char *root = !drive_mapped(i) ? nullptr : real_root(i);
         if (root != nullptr && inside(cwd, root) != nullptr && std::strlen(root) >= best) {
             best = std::strlen(root);
             current = i;
@@ -300,7 +298,7 @@ int drive_current() {
 }
 
 const char *drive_current_host_dir(int drive) {
-    if (drive_mapped(drive) == 0) {
+    if (!drive_mapped(drive)) {
         dos_errno = dos_invalid_drive;
         return nullptr;
     }

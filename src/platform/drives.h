@@ -13,12 +13,12 @@ constexpr int drive_count = 26;
 // when it does not, the drive is invalid from then on.
 int drive_root_fd(int drive);
 
-// Whether the letter (0 for A) is mapped and its drive valid: 1 or 0.
-int drive_mapped(int drive);
+// Whether the letter (0 for A) is mapped and its drive valid.
+bool drive_mapped(int drive);
 
-// Whether the letter is mapped and its drive has not been found gone so far: 1 or 0. The
+// Whether the letter is mapped and its drive has not been found gone so far. The
 // root is not looked at now; whatever reaches into the drive checks it (drive_root_fd).
-int drive_not_lost(int drive);
+bool drive_not_lost(int drive);
 
 // The current drive (0 for A): the drive whose root is the longest prefix of the host's
 // current directory, else C:.

@@ -22,7 +22,7 @@ int dos_entry_exists(const char *path) {
     if (resolve_directory(dir, &parent) != 0) {
         return -1;
     }
-    if (resolve_is_null_device(name) != 0) {
+    if (resolve_is_null_device(name)) {
         return 1;
     }
     char host_name[host_name_room];

@@ -93,7 +93,7 @@ bool wanted(const OpenFind *find, const ListedEntry &entry) {
     }
     char name[fcb_width];
     fcb_name(entry.dos_name, name);
-    return fcb_matches(find->pattern, name) != 0;
+    return fcb_matches(find->pattern, name);
 }
 
 void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t next,
@@ -314,7 +314,7 @@ int find_handover(const char *dos_path, char *out, std::size_t room) {
         return 0;
     }
     // Inode 0: the interpreter looks the name up in the directory itself.
-    const bool vouched = (entry.flags & listed_unique) != 0 && dir_watch_quiet(find->watch) != 0;
+    const bool vouched = (entry.flags & listed_unique) != 0 && dir_watch_quiet(find->watch);
     const std::uint64_t inode = vouched ? entry.inode : 0;
     const char *separator = find->host_path[0] == '\0' ? "" : "/";
     const int written = std::snprintf(

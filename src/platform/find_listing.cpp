@@ -80,7 +80,7 @@ int add_entry(Listing *listing, const char *name, std::size_t length, const stru
         std::memcpy(entry.dos_name, name, length);
         entry.dos_name[length] = '\0';
     } else {
-        dos_name_of(name, length, entry.dos_name);
+        host_dos_name(name, length, entry.dos_name);
     }
     entry.attribute =
         dots ? static_cast<unsigned char>(attr_directory) : attributes_of(name, status, depth);
@@ -90,7 +90,7 @@ int add_entry(Listing *listing, const char *name, std::size_t length, const stru
     entry.date = 0;
     entry.size = 0;
     if (depth == listing_full) {
-        dos_pack_time(status.stx_mtime.tv_sec, &entry.time, &entry.date);
+        pack_dos_time(status.stx_mtime.tv_sec, &entry.time, &entry.date);
         entry.size = (status.stx_mode & S_IFMT) == S_IFDIR ? 0
                      : status.stx_size > 0xFFFFFFFFull
                          ? 0xFFFFFFFFu
@@ -210,7 +210,7 @@ void remember_subdirectories(const ReachedDir *dir, const char *dos_dir, Listing
     for (std::size_t i = first; i < listing->count; ++i) {
         const ListedEntry &entry = listing->entries[i];
         if ((entry.attribute & attr_directory) == 0 || entry.flags != listed_unique ||
-            resolve_is_null_device(entry.dos_name) != 0) {
+            resolve_is_null_device(entry.dos_name)) {
             continue;
         }
         const std::size_t name_length = std::strlen(entry.dos_name);
@@ -234,7 +234,7 @@ void remember_subdirectories(const ReachedDir *dir, const char *dos_dir, Listing
 
 } // namespace
 
-void dos_pack_time(std::int64_t seconds, std::uint16_t *time, std::uint16_t *date) {
+void pack_dos_time(std::int64_t seconds, std::uint16_t *time, std::uint16_t *date) {
     const std::time_t when = static_cast<std::time_t>(seconds);
     std::tm local;
     if (localtime_r(&when, &local) == nullptr || local.tm_year < 80) {

@@ -54,4 +54,4 @@ inline const char *listed_host_name(const Listing *listing, const ListedEntry *e
 }
 
 // DOS packed time and date of a host time, local time; clamped to DOS's years.
-void dos_pack_time(std::int64_t seconds, std::uint16_t *time, std::uint16_t *date);
+void pack_dos_time(std::int64_t seconds, std::uint16_t *time, std::uint16_t *date);

@@ -53,11 +53,11 @@ void fcb_name(const char *name, char out[fcb_width]) {
     }
 }
 
-int fcb_matches(const char pattern[fcb_width], const char name[fcb_width]) {
+bool fcb_matches(const char pattern[fcb_width], const char name[fcb_width]) {
     for (int i = 0; i < fcb_width; ++i) {
         if (pattern[i] != '?' && pattern[i] != name[i]) {
-            return 0;
+            return false;
         }
     }
-    return 1;
+    return true;
 }

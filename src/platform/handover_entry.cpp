@@ -74,7 +74,7 @@ bool names_agree(const char *host_path, const char *dos_rest) {
             return false;
         }
         char bearer[dos_name_room];
-        dos_name_of(host, host_length, bearer);
+        host_dos_name(host, host_length, bearer);
         if (std::strlen(bearer) != dos_length || std::memcmp(bearer, dos, dos_length) != 0) {
             return false;
         }
@@ -103,9 +103,9 @@ int open_listed_dir(int root_fd, const char *host_dir, const Handover &handover)
         fd = static_cast<int>(syscall(SYS_openat2, root_fd, host_dir, &how, sizeof how));
     }
     struct stat status;
-    if (fd >= 0 && (fstat(fd, &status) != 0 ||
-                    static_cast<std::uint64_t>(status.st_dev) != handover.device ||
-                    static_cast<std::uint64_t>(status.st_ino) != handover.dir_inode)) {
+    if (fd >= 0 &&
+        (fstat(fd, &status) != 0 || static_cast<std::uint64_t>(status.st_dev) != handover.device ||
+         static_cast<std::uint64_t>(status.st_ino) != handover.dir_inode)) {
         close(fd);
         fd = -1;
     }
@@ -118,9 +118,8 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     Handover handover;
     const char *name = std::strrchr(full_path, '\\');
     const int drive = drive_of_path(full_path);
-    if (name == nullptr || drive < 0 || full_path[2] != '\\' ||
-        resolve_is_null_device(name + 1) != 0 || !handover_for(full_path, &handover) ||
-        !names_agree(handover.host_path, full_path + 3)) {
+    if (name == nullptr || drive < 0 || full_path[2] != '\\' || resolve_is_null_device(name + 1) ||
+        !handover_for(full_path, &handover) || !names_agree(handover.host_path, full_path + 3)) {
         return 0;
     }
     const int root_fd = drive_root_fd(drive);
@@ -166,8 +165,12 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
                                 static_cast<std::uint64_t>(status.st_ino) != handover.inode)) {
         return 0;
     }
-    out->parent = {held_dir, drive, dir_length == 0 ? 1 : 0, handover.host_path,
-                   static_cast<dev_t>(handover.device), static_cast<ino_t>(handover.dir_inode),
+    out->parent = {held_dir,
+                   drive,
+                   dir_length == 0 ? 1 : 0,
+                   handover.host_path,
+                   static_cast<dev_t>(handover.device),
+                   static_cast<ino_t>(handover.dir_inode),
                    nullptr};
     std::memcpy(out->host_name, host_name, std::strlen(host_name) + 1);
     out->kind = S_ISDIR(status.st_mode) ? entry_directory : entry_file;

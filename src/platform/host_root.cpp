@@ -13,7 +13,7 @@ constexpr int drive_c = 2;
 } // namespace
 
 int dos_drive_is_default_host_root(int drive) {
-    if (drive != drive_c || drive_mapped(drive) == 0) {
+    if (drive != drive_c || !drive_mapped(drive)) {
         return 0;
     }
     const char *setting = std::getenv("DOSDRIVES");

@@ -42,8 +42,7 @@ CachedDir cached = {{0}, -1, -1, 0, 0, 0, 0, {}, {0}};
 Reported reported = {{0}, {0}, {0}, 0};
 bool openat2_missing = false;
 
-int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
-                char host_name[host_name_room]);
+int lookup_from(int dir_fd, DirOffset offset, const char *dos_name, char host_name[host_name_room]);
 
 void close_cached() {
     if (cached.fd >= 0) {
@@ -127,7 +126,7 @@ int open_component(int fd, const char *component, std::size_t length, std::size_
     dos_name[length] = '\0';
     char host_name[host_name_room];
     // Each directory on the way is read once, straight after it was opened.
-    if (resolve_is_null_device(dos_name) != 0 ||
+    if (resolve_is_null_device(dos_name) ||
         lookup_from(fd, dir_offset_at_start, dos_name, host_name) != 1) {
         return -1;
     }
@@ -162,9 +161,8 @@ int open_walking(int root_fd, const char *components) {
 
 } // namespace
 
-int resolve_is_null_device(const char *dos_name) {
-    return std::strncmp(dos_name, "NUL", 3) == 0 && (dos_name[3] == '\0' || dos_name[3] == '.') ? 1
-                                                                                                : 0;
+bool resolve_is_null_device(const char *dos_name) {
+    return std::strncmp(dos_name, "NUL", 3) == 0 && (dos_name[3] == '\0' || dos_name[3] == '.');
 }
 
 int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_room]) {
@@ -197,7 +195,7 @@ int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
         }
         const std::size_t length = std::strlen(name);
         char bearer[dos_name_room];
-        dos_name_of(name, length, bearer);
+        host_dos_name(name, length, bearer);
         if (std::strcmp(bearer, dos_name) == 0) {
             if (count == 0) {
                 std::memcpy(host_name, name, length + 1);
@@ -305,7 +303,7 @@ int resolve_entry(const char *dos_path, ReachedEntry *out) {
     if (resolve_directory(dir, &out->parent) != 0) {
         return -1;
     }
-    if (resolve_is_null_device(name) != 0) {
+    if (resolve_is_null_device(name)) {
         out->kind = entry_device;
         out->host_name[0] = '\0';
         out->mode = S_IFCHR;

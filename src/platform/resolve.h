@@ -54,7 +54,7 @@ int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_ro
 DirOffset resolve_take_offset(int dir_fd);
 
 // Whether a DOS name is the null device's, in any directory and with any extension.
-int resolve_is_null_device(const char *dos_name);
+bool resolve_is_null_device(const char *dos_name);
 
 // What a full DOS path names.
 enum EntryKind : int {
@@ -66,7 +66,7 @@ enum EntryKind : int {
 struct ReachedEntry {
     ReachedDir parent;
     char host_name[host_name_room];
-    int kind;
+    EntryKind kind;
     mode_t mode;
 };
 

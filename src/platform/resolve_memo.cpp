@@ -44,7 +44,7 @@ void memo_remember(const char *dos_path, const char *host_path, std::size_t host
     if (entry == nullptr) {
         return;
     }
-    entry->hash = dos_name_hash(dos_path, key_length);
+    entry->hash = name_hash(dos_path, key_length);
     entry->device = device;
     entry->inode = inode;
     entry->key_length = static_cast<unsigned short>(key_length);
@@ -60,7 +60,7 @@ void memo_remember(const char *dos_path, const char *host_path, std::size_t host
 
 int memo_take(const char *dos_path, char *out, std::size_t size, MemoHit *hit) {
     const std::size_t key_length = std::strlen(dos_path);
-    const unsigned hash = dos_name_hash(dos_path, key_length);
+    const unsigned hash = name_hash(dos_path, key_length);
     MemoEntry **link = &buckets[hash % bucket_count];
     while (*link != nullptr) {
         MemoEntry *entry = *link;

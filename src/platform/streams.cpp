@@ -25,7 +25,7 @@ bool names_null_device(const char *path) {
     if ((parts & split_path_cut) != 0) {
         return false;
     }
-    return resolve_is_null_device(dos_upcase(name)) != 0;
+    return resolve_is_null_device(dos_upcase(name));
 }
 
 DosStream *free_slot() {

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         reinterpret_cast<const char *>(data),
         std::strlen(std::string(reinterpret_cast<const char *>(data), size).c_str()));
     ParsedCommand parsed;
-    const int verdict = parse_command_line(text.c_str(), &parsed);
+    const CommandVerdict verdict = parse_command_line(text.c_str(), &parsed);
     require(verdict >= command_delete && verdict <= command_path_too_long);
     require(parsed.verdict == verdict);
     if (verdict == command_delete) {
@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // command reads as a separator, a redirection or a switch.
     if (text.find('"') == std::string::npos && !text.empty()) {
         ParsedCommand quoted;
-        const int quoted_verdict = parse_command_line(("DEL \"" + text + "\"").c_str(), &quoted);
+        const CommandVerdict quoted_verdict =
+            parse_command_line(("DEL \"" + text + "\"").c_str(), &quoted);
         if (text.size() < command_path_room) {
             require(quoted_verdict == command_delete);
             require(text == quoted.path);

@@ -51,20 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::memcpy(host.get(), data, size);
     std::unique_ptr<char[]> first(new char[dos_name_room]);
     std::unique_ptr<char[]> again(new char[dos_name_room]);
-    const int kind = dos_name_of(host.get(), size, first.get());
-    require(kind == dos_name_plain || kind == dos_name_alias);
-    require(dos_name_of(host.get(), size, again.get()) == kind);
+    const int kind = host_dos_name(host.get(), size, first.get());
+    require(kind == name_plain || kind == name_alias);
+    require(host_dos_name(host.get(), size, again.get()) == kind);
     require(std::strcmp(first.get(), again.get()) == 0);
 
     const std::size_t length = std::strlen(first.get());
     require(length >= 1 && length <= 12);
-    require(dos_name_valid(first.get()) == 1);
-    require(dos_name_utf8_clean(first.get(), length) == 1);
+    require(name_valid_8_3(first.get()));
+    require(dos_name_utf8_clean(first.get(), length));
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(first[i]);
         require(c >= 0x20 && c != 0x7F && !(c >= 'a' && c <= 'z'));
     }
-    if (kind == dos_name_plain) {
+    if (kind == name_plain) {
         require(length == size);
         require(!device_stem(first.get()));
         for (std::size_t i = 0; i < size; ++i) {
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         capital[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
     }
     std::unique_ptr<char[]> capital_name(new char[dos_name_room]);
-    require(dos_name_of(capital.get(), size, capital_name.get()) == kind);
-    if (kind == dos_name_plain) {
+    require(host_dos_name(capital.get(), size, capital_name.get()) == kind);
+    if (kind == name_plain) {
         require(std::strcmp(capital_name.get(), first.get()) == 0);
     } else {
         const std::size_t stem = hash_tilde(first.get());
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A DOS name is a host name too: it stays itself.
     std::unique_ptr<char[]> own(new char[dos_name_room]);
-    require(dos_name_of(first.get(), length, own.get()) == dos_name_plain);
+    require(host_dos_name(first.get(), length, own.get()) == name_plain);
     require(std::strcmp(own.get(), first.get()) == 0);
     return 0;
 }

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(length >= 1 && length <= 12);
         require(!is_canary(record.name));
         if (std::strcmp(record.name, ".") != 0 && std::strcmp(record.name, "..") != 0) {
-            require(dos_name_valid(record.name) == 1);
+            require(name_valid_8_3(record.name));
         }
         found = dos_find_next(&record);
     }

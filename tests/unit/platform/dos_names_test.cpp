@@ -18,39 +18,39 @@ struct NameCase {
 
 std::string name_of(const std::string &host, int *kind) {
     char out[dos_name_room];
-    *kind = dos_name_of(host.data(), host.size(), out);
+    *kind = host_dos_name(host.data(), host.size(), out);
     return out;
 }
 
 const NameCase name_cases[] = {
-    {"readme.txt", "README.TXT", dos_name_plain},
-    {"ReadMe.Txt", "README.TXT", dos_name_plain},
-    {"A", "A", dos_name_plain},
-    {"12345678.123", "12345678.123", dos_name_plain},
-    {"a~b$c.{}_", "A~B$C.{}_", dos_name_plain},
-    {"caf\xc3\xa9.txt", "CAF\xc3\xa9.TXT", dos_name_plain},
-    {"CMakeLists.txt", "CMA~SPBZ.TXT", dos_name_alias},
-    {"Makefile~", "MAK~KBGT", dos_name_alias},
-    {".bashrc", "BAS~SMUW", dos_name_alias},
-    {"+++", "~7NZC", dos_name_alias},
-    {"a.b.c", "AB~KL8F.C", dos_name_alias},
-    {"name.", "NAM~OKWO", dos_name_alias},
-    {"my file.text", "MYF~KTX0.TEX", dos_name_alias},
+    {"readme.txt", "README.TXT", name_plain},
+    {"ReadMe.Txt", "README.TXT", name_plain},
+    {"A", "A", name_plain},
+    {"12345678.123", "12345678.123", name_plain},
+    {"a~b$c.{}_", "A~B$C.{}_", name_plain},
+    {"caf\xc3\xa9.txt", "CAF\xc3\xa9.TXT", name_plain},
+    {"CMakeLists.txt", "CMA~SPBZ.TXT", name_alias},
+    {"Makefile~", "MAK~KBGT", name_alias},
+    {".bashrc", "BAS~SMUW", name_alias},
+    {"+++", "~7NZC", name_alias},
+    {"a.b.c", "AB~KL8F.C", name_alias},
+    {"name.", "NAM~OKWO", name_alias},
+    {"my file.text", "MYF~KTX0.TEX", name_alias},
     // Not UTF-8: the high byte is no legal character and is dropped.
-    {"\xff.txt", "~SA94.TXT", dos_name_alias},
+    {"\xff.txt", "~SA94.TXT", name_alias},
     // A UTF-8 stem is cut before a character, never inside one.
-    {"\xc3\xa9\xc3\xa9 x", "\xc3\xa9~F27H", dos_name_alias},
+    {"\xc3\xa9\xc3\xa9 x", "\xc3\xa9~F27H", name_alias},
     // A device's name would hide the host file behind the device.
-    {"nul", "NUL~BCWW", dos_name_alias},
-    {"nul.txt", "NUL~2UBA.TXT", dos_name_alias},
-    {"NUL.TXT", "NUL~E14M.TXT", dos_name_alias},
-    {"CON.BAK", "CON~82FV.BAK", dos_name_alias},
-    {"clock$", "CLO~3ZI3", dos_name_alias},
-    {"com1.x", "COM~EO8Z.X", dos_name_alias},
-    {"lpt9.txt", "LPT~CKPW.TXT", dos_name_alias},
-    {"aux.c", "AUX~B536.C", dos_name_alias},
-    {"com0", "COM0", dos_name_plain},
-    {"nulx", "NULX", dos_name_plain},
+    {"nul", "NUL~BCWW", name_alias},
+    {"nul.txt", "NUL~2UBA.TXT", name_alias},
+    {"NUL.TXT", "NUL~E14M.TXT", name_alias},
+    {"CON.BAK", "CON~82FV.BAK", name_alias},
+    {"clock$", "CLO~3ZI3", name_alias},
+    {"com1.x", "COM~EO8Z.X", name_alias},
+    {"lpt9.txt", "LPT~CKPW.TXT", name_alias},
+    {"aux.c", "AUX~B536.C", name_alias},
+    {"com0", "COM0", name_plain},
+    {"nulx", "NULX", name_plain},
 };
 
 TEST(DosNames, PlainAndAliasTable) {
@@ -84,9 +84,9 @@ TEST(DosNames, EveryIllegalOrBadlyPlacedPartMakesAnAlias) {
     for (const char *host : hosts) {
         int kind = -1;
         const std::string dos = name_of(host, &kind);
-        EXPECT_EQ(kind, dos_name_alias) << host;
+        EXPECT_EQ(kind, name_alias) << host;
         EXPECT_NE(dos.find('~'), std::string::npos) << host;
-        EXPECT_EQ(dos_name_valid(dos.c_str()), 1) << host;
+        EXPECT_TRUE(name_valid_8_3(dos.c_str())) << host;
     }
 }
 
@@ -107,19 +107,19 @@ TEST(DosNames, TerminalControlsAndReorderingMakeHighBytesIllegal) {
     for (const char *host : hosts) {
         int kind = -1;
         const std::string dos = name_of(host, &kind);
-        EXPECT_EQ(kind, dos_name_alias) << host;
+        EXPECT_EQ(kind, name_alias) << host;
         for (unsigned char c : dos) {
             EXPECT_LT(c, 0x80) << host; // every high byte dropped
         }
     }
-    EXPECT_EQ(dos_name_utf8_clean("\xe2\x80\xa9", 3), 0);
-    EXPECT_EQ(dos_name_utf8_clean("\xe2\x82\xac", 3), 1); // the euro sign shows as itself
+    EXPECT_FALSE(dos_name_utf8_clean("\xe2\x80\xa9", 3));
+    EXPECT_TRUE(dos_name_utf8_clean("\xe2\x82\xac", 3)); // the euro sign shows as itself
 }
 
 TEST(DosNames, CaseAloneNeverMakesTwoNames) {
     int kind = -1;
     EXPECT_EQ(name_of("old.bak", &kind), name_of("OLD.BAK", &kind));
-    EXPECT_EQ(kind, dos_name_plain);
+    EXPECT_EQ(kind, name_plain);
 }
 
 TEST(DosNames, AliasDependsOnTheWholeNameNotOnlyItsParts) {
@@ -132,13 +132,13 @@ TEST(DosNames, AliasDependsOnTheWholeNameNotOnlyItsParts) {
 }
 
 TEST(DosNames, ValidityOfTypedNames) {
-    EXPECT_EQ(dos_name_valid("FOO.TXT"), 1);
-    EXPECT_EQ(dos_name_valid("FOO"), 1);
-    EXPECT_EQ(dos_name_valid(""), 0);
-    EXPECT_EQ(dos_name_valid(".TXT"), 0);
-    EXPECT_EQ(dos_name_valid("FOO."), 0);
-    EXPECT_EQ(dos_name_valid("TOOLONGNA.ME"), 0);
-    EXPECT_EQ(dos_name_valid("A.B.C"), 0);
+    EXPECT_TRUE(name_valid_8_3("FOO.TXT"));
+    EXPECT_TRUE(name_valid_8_3("FOO"));
+    EXPECT_FALSE(name_valid_8_3(""));
+    EXPECT_FALSE(name_valid_8_3(".TXT"));
+    EXPECT_FALSE(name_valid_8_3("FOO."));
+    EXPECT_FALSE(name_valid_8_3("TOOLONGNA.ME"));
+    EXPECT_FALSE(name_valid_8_3("A.B.C"));
 }
 
 } // namespace

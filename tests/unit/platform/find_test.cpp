@@ -185,7 +185,7 @@ TEST(Find, SizeIsClampedAndTimeIsPacked) {
     EXPECT_EQ(record.date, (41 << 9) | (3 << 5) | 4);
     EXPECT_EQ(dos_find_next(&record), -1);
     std::uint16_t time = 1, date = 1;
-    dos_pack_time(0, &time, &date); // before 1980: DOS's first day
+    pack_dos_time(0, &time, &date); // before 1980: DOS's first day
     EXPECT_EQ(date, (1 << 5) | 1);
 }
 

@@ -121,7 +121,7 @@ TEST(Delete, HiddenFileAndLinkGoTargetStays) {
     symlink("/nonexistent", (d + "/dangle").c_str());
     make_file(d + "/.profile");
     char alias[dos_name_room];
-    dos_name_of(".profile", 8, alias);
+    host_dos_name(".profile", 8, alias);
     EXPECT_EQ(delete_outcome("A:\\LINKS\\LNK"), dos_ok);
     EXPECT_EQ(delete_outcome("A:\\LINKS\\DANGLE"), dos_ok);
     EXPECT_EQ(delete_outcome(("A:\\LINKS\\" + std::string(alias)).c_str()), dos_ok);
@@ -154,7 +154,7 @@ TEST(Resolve, RememberedDirectoryIsReachedAfterListing) {
     make_dir(d + "/Long Directory");
     make_file(d + "/Long Directory/f.txt");
     char alias[dos_name_room];
-    dos_name_of("Long Directory", 14, alias);
+    host_dos_name("Long Directory", 14, alias);
     FindRecord record;
     ASSERT_EQ(dos_find_first("A:\\MEMO\\*.*", attr_directory, &record), 0);
     while (dos_find_next(&record) == 0) {
