@@ -12,9 +12,19 @@ struct ChildSetup {
     const char *handover;
 };
 
-// Starts path with argv: the child's process id, 0 when the start was only recorded (the
-// test build), or -1 when it could not start.
-int platform_start_child(const char *path, char *const argv[], const ChildSetup &setup);
+// How a run of a child went.
+enum ChildRun : int {
+    child_ran = 0,         // started, and awaited until it ended (its status dropped)
+    child_not_started = 1, // it could not start; dos_errno says why
+    child_lost = 2,        // started, but its end could not be awaited
+};
+
+// Runs path with argv and waits for it to end. The shipped program runs it on the host;
+// the test build records it, then runs it, acts it out or refuses it (test_platform.h).
+ChildRun platform_run_child(const char *path, char *const argv[], const ChildSetup &setup);
+
+// Runs path with argv on the host (host_spawn) and waits for it (host_wait_child).
+ChildRun host_run_child(const char *path, char *const argv[], const ChildSetup &setup);
 
 // Starts path with argv on the host: the environment copied (any handover of the program's
 // own replaced by the setup's), an empty signal mask and default dispositions, no

@@ -203,6 +203,14 @@ int host_spawn(const char *path, char *const argv[], const ChildSetup &setup) {
     return pid;
 }
 
+ChildRun host_run_child(const char *path, char *const argv[], const ChildSetup &setup) {
+    const int pid = host_spawn(path, argv, setup);
+    if (pid < 0) {
+        return child_not_started;
+    }
+    return host_wait_child(pid) == 0 ? child_ran : child_lost;
+}
+
 int host_wait_child(int pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {

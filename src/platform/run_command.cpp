@@ -73,17 +73,14 @@ int run_command(const char *command, const ChildSetup &setup) {
     con_flush();
     char switch_text[] = "/C";
     char *argv[] = {const_cast<char *>(comspec), switch_text, const_cast<char *>(command), nullptr};
-    int pid = platform_start_child(comspec, argv, setup);
-    if (pid < 0) {
+    const ChildRun run = platform_run_child(comspec, argv, setup);
+    if (run == child_not_started) {
         const int reason = dos_errno;
         tell_start_failure(comspec);
         dos_errno = reason;
         return -1;
     }
-    if (pid > 0 && host_wait_child(pid) != 0) {
-        return -1;
-    }
-    return 0;
+    return run == child_ran ? 0 : -1;
 }
 
 } // namespace

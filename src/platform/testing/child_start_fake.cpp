@@ -1,4 +1,4 @@
-// A child start that is recorded, and then run, acted out by the test, or refused.
+// A child run that is recorded, and then run, acted out by the test, or refused.
 #include "platform/child.h"
 #include "platform/dos.h"
 #include "test_state.h"
@@ -33,21 +33,21 @@ void act_as_child(const char *command_line, ChildOutput output) {
 
 } // namespace
 
-int platform_start_child(const char *path, char *const argv[], const ChildSetup &setup) {
+ChildRun platform_run_child(const char *path, char *const argv[], const ChildSetup &setup) {
     const char *command_line = argv[1] != nullptr && argv[2] != nullptr ? argv[2] : "";
     test_state.commands.emplace_back(command_line);
     test_state.handovers.emplace_back(setup.handover != nullptr ? setup.handover : "");
     switch (test_state.child_mode) {
     case child_fail_start:
         dos_errno = dos_file_not_found;
-        return -1;
+        return child_not_started;
     case child_record_only:
         if (test_state.child_action != nullptr) {
             act_as_child(command_line, setup.output);
         }
-        return 0;
+        return child_ran;
     case child_run_real:
         break;
     }
-    return host_spawn(path, argv, setup);
+    return host_run_child(path, argv, setup);
 }
