@@ -81,7 +81,3 @@ int memo_take(const char *dos_path, char *out, std::size_t size, MemoHit *hit) {
     }
     return 0;
 }
-
-std::size_t memo_bytes() {
-    return held;
-}

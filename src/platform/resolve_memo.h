@@ -18,6 +18,3 @@ void memo_remember(const char *dos_path, const char *host_path, std::size_t host
 // Takes out the host path remembered for dos_path into out (size bytes): 1 with hit set,
 // 0 when nothing (or nothing that fits) is remembered.
 int memo_take(const char *dos_path, char *out, std::size_t size, MemoHit *hit);
-
-// Bytes the memo holds now.
-std::size_t memo_bytes();

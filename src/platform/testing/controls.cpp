@@ -24,10 +24,6 @@ void test_platform_set_clock(std::int32_t milliseconds) {
     test_state.clock_ms = milliseconds;
 }
 
-void test_platform_use_real_clock() {
-    test_state.fixed_clock = false;
-}
-
 void test_platform_set_child_mode(TestChildMode mode) {
     test_state.child_mode = mode;
 }

@@ -12,9 +12,9 @@ void test_platform_reset();
 // Heap: the next `successes` allocations succeed, every one after fails; -1 never fails.
 void test_platform_fail_alloc_after(long successes);
 
-// Clock: a fixed reading in milliseconds (-1 for "not available"), or the real clock.
+// Clock: a fixed reading in milliseconds (-1 for "not available"); the real clock after a
+// reset.
 void test_platform_set_clock(std::int32_t milliseconds);
-void test_platform_use_real_clock();
 
 // The start of a child interpreter: run it for real, record it only, or fail the start.
 enum TestChildMode { child_run_real, child_record_only, child_fail_start };
