@@ -177,8 +177,24 @@ unsigned name_hash(const char *bytes, std::size_t length) {
     return hash;
 }
 
+namespace {
+
+// Whether any byte is 0x80 or above: only those depend on the name being clean UTF-8.
+bool has_high_byte(const char *text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 NameKind host_dos_name(const char *host_name, std::size_t length, char out[dos_name_room]) {
-    const bool high_allowed = dos_name_utf8_clean(host_name, length);
+    // Most names are ASCII: their decoding as UTF-8 would decide nothing.
+    const bool high_allowed =
+        has_high_byte(host_name, length) && dos_name_utf8_clean(host_name, length);
     char upper_name[dos_name_room] = {}; // read only up to length; zeroed for the optimiser
     if (length < dos_name_room) {
         for (std::size_t i = 0; i < length; ++i) {
