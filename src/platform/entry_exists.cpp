@@ -1,7 +1,7 @@
 // Whether a DOS path names an entry now; asked after every deletion, so the entry find
 // just reported is answered with one fstatat on the directory still open.
 #include "platform/dos.h"
-#include "platform/dos_paths.h"
+#include "platform/find_reported.h"
 #include "platform/resolve.h"
 
 int dos_entry_exists(const char *path) {
@@ -9,17 +9,13 @@ int dos_entry_exists(const char *path) {
     if (dos_full_path_text(path, full, sizeof full) != 0) {
         return -1;
     }
-    char dir[dos_max_path];
-    const char *name = resolve_split_last(full, dir, sizeof dir);
-    if (name == nullptr) {
-        return -1;
-    }
-    const int quick = resolve_reported_exists(dir, name);
+    const int quick = find_reported_exists(full);
     if (quick >= 0) {
         return quick;
     }
     ReachedDir parent;
-    if (resolve_directory(dir, &parent) != 0) {
+    const char *name = resolve_parent(full, &parent);
+    if (name == nullptr) {
         return -1;
     }
     if (resolve_is_null_device(name)) {

@@ -1,16 +1,20 @@
 // Find first and find next. The directory is read once, whole, at find first; find next
 // walks that listing from the position kept in the caller's record, so deletions made
 // meanwhile change nothing in what comes back.
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/dir_watch.h"
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
 #include "platform/dos_paths.h"
 #include "platform/find_listing.h"
+#include "platform/find_reported.h"
 #include "platform/handover.h"
 #include "platform/resolve.h"
 
@@ -35,7 +39,11 @@ struct OpenFind {
 // which entry to delete instead of reading it all again; a smaller one it reads quickly.
 constexpr std::uint64_t watched_dir_bytes = 64 * 1024;
 
-// The entry that find last put in a record, by its listing's serial and position.
+// The entry that find last put in a record, by its listing's serial and position: the
+// entry a deletion is asked for next. While its listing is open, the interpreter is told
+// which entry it is (find_handover), and whether it is still there after the deletion is
+// one fstatat on the directory the listing kept (find_reported_exists) rather than a
+// reading of the whole directory after each deletion.
 struct LastReported {
     std::uint32_t serial;
     std::size_t index;
@@ -108,8 +116,6 @@ void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t nex
     record->size = entry.size;
     std::memcpy(record->name, entry.dos_name, sizeof record->name);
     last_reported = {find->serial, next - 1};
-    resolve_note_reported(find->dir, entry.dos_name, listed_host_name(&find->listing, &entry),
-                          entry.host_length, (entry.flags & listed_unique) != 0);
 }
 
 // Reports the first wanted entry from position on; at the end the listing is released.
@@ -298,21 +304,62 @@ int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
     return 0;
 }
 
-int find_handover(const char *dos_path, char *out, std::size_t room) {
-    const OpenFind *find = open_finds;
-    while (find != nullptr && find->serial != last_reported.serial) {
-        find = find->next;
+namespace {
+
+// The entry last reported, when its listing is still open and dos_path (a full DOS path)
+// names it; null otherwise.
+const ListedEntry *last_reported_entry(const char *dos_path, const OpenFind **find) {
+    *find = open_finds;
+    while (*find != nullptr && (*find)->serial != last_reported.serial) {
+        *find = (*find)->next;
     }
-    if (find == nullptr || last_reported.index >= find->listing.count) {
-        return 0;
+    if (*find == nullptr || last_reported.index >= (*find)->listing.count) {
+        return nullptr;
     }
-    const ListedEntry &entry = find->listing.entries[last_reported.index];
-    const std::size_t dir_length = std::strlen(find->dir);
+    const ListedEntry &entry = (*find)->listing.entries[last_reported.index];
+    const std::size_t dir_length = std::strlen((*find)->dir);
     const char *name = dos_path + dir_length;
-    if (std::strncmp(dos_path, find->dir, dir_length) != 0 || name[0] != '\\' ||
-        std::strcmp(name + 1, entry.dos_name) != 0 || find->host_path == nullptr) {
+    if (std::strncmp(dos_path, (*find)->dir, dir_length) != 0 || name[0] != '\\' ||
+        std::strcmp(name + 1, entry.dos_name) != 0) {
+        return nullptr;
+    }
+    return &entry;
+}
+
+} // namespace
+
+int find_reported_exists(const char *dos_path) {
+    const OpenFind *find = nullptr;
+    const ListedEntry *entry = last_reported_entry(dos_path, &find);
+    if (entry == nullptr || (entry->flags & listed_unique) == 0 ||
+        entry->host_length >= host_name_room) {
+        return -1;
+    }
+    const int dir_fd = resolve_kept_fd(find->dir);
+    if (dir_fd < 0) {
+        return -1;
+    }
+    char host_name[host_name_room];
+    std::memcpy(host_name, listed_host_name(&find->listing, entry), entry->host_length);
+    host_name[entry->host_length] = '\0';
+    struct stat status;
+    if (fstatat(dir_fd, host_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        return 1;
+    }
+    return errno == ENOENT ? 0 : -1;
+}
+
+void find_forget_reported() {
+    last_reported = {0, 0};
+}
+
+int find_handover(const char *dos_path, char *out, std::size_t room) {
+    const OpenFind *find = nullptr;
+    const ListedEntry *reported = last_reported_entry(dos_path, &find);
+    if (reported == nullptr || find->host_path == nullptr) {
         return 0;
     }
+    const ListedEntry &entry = *reported;
     // Inode 0: the interpreter looks the name up in the directory itself.
     const bool vouched = (entry.flags & listed_unique) != 0 && dir_watch_quiet(find->watch);
     const std::uint64_t inode = vouched ? entry.inode : 0;

@@ -31,15 +31,7 @@ struct CachedDir {
     char host[host_path_room];
 };
 
-struct Reported {
-    char dir[dos_max_path];
-    char dos_name[dos_name_room];
-    char host_name[host_name_room];
-    int unique;
-};
-
 CachedDir cached = {{0}, -1, -1, 0, 0, 0, 0, {}, {0}};
-Reported reported = {{0}, {0}, {0}, 0};
 bool openat2_missing = false;
 
 int lookup_from(int dir_fd, DirOffset offset, const char *dos_name, char host_name[host_name_room]);
@@ -293,14 +285,19 @@ const char *resolve_split_last(const char *dos_path, char *dir, std::size_t dir_
     return last + 1;
 }
 
-int resolve_entry(const char *dos_path, ReachedEntry *out) {
+const char *resolve_parent(const char *dos_path, ReachedDir *parent) {
     char dir[dos_max_path];
     const char *name = resolve_split_last(dos_path, dir, sizeof dir);
     if (name == nullptr) {
         dos_errno = dos_path_not_found;
-        return -1;
+        return nullptr;
     }
-    if (resolve_directory(dir, &out->parent) != 0) {
+    return resolve_directory(dir, parent) == 0 ? name : nullptr;
+}
+
+int resolve_entry(const char *dos_path, ReachedEntry *out) {
+    const char *name = resolve_parent(dos_path, &out->parent);
+    if (name == nullptr) {
         return -1;
     }
     if (resolve_is_null_device(name)) {
@@ -326,30 +323,8 @@ int resolve_entry(const char *dos_path, ReachedEntry *out) {
     return 0;
 }
 
-void resolve_note_reported(const char *dos_dir, const char *dos_name, const char *host_name,
-                           std::size_t host_length, int unique) {
-    reported.unique = 0;
-    const std::size_t dir_length = std::strlen(dos_dir);
-    if (dir_length >= sizeof reported.dir || host_length >= sizeof reported.host_name) {
-        return;
-    }
-    std::memcpy(reported.dir, dos_dir, dir_length + 1);
-    std::memcpy(reported.dos_name, dos_name, std::strlen(dos_name) + 1);
-    std::memcpy(reported.host_name, host_name, host_length);
-    reported.host_name[host_length] = '\0';
-    reported.unique = unique;
-}
-
-// 1 or 0 when the entry find last reported answers for the path at one fstatat, else -1.
-int resolve_reported_exists(const char *dos_dir, const char *dos_name) {
-    if (reported.unique == 0 || cached.fd < 0 || std::strcmp(cached.key, dos_dir) != 0 ||
-        std::strcmp(reported.dir, dos_dir) != 0 || std::strcmp(reported.dos_name, dos_name) != 0 ||
-        !cached_drive_valid()) {
-        return -1;
-    }
-    struct stat status;
-    if (fstatat(cached.fd, reported.host_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        return 1;
-    }
-    return errno == ENOENT ? 0 : -1;
+int resolve_kept_fd(const char *dos_dir) {
+    return cached.fd >= 0 && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()
+               ? cached.fd
+               : -1;
 }

@@ -70,6 +70,11 @@ struct ReachedEntry {
     mode_t mode;
 };
 
+// Reaches the directory of a full DOS path's last name (as dos_full_path_text gives it, no
+// trailing separator): the name's start within dos_path, or null with dos_errno
+// dos_path_not_found (no name, or the directory does not fit) or as resolve_directory.
+const char *resolve_parent(const char *dos_path, ReachedDir *parent);
+
 // Resolves a full DOS path (as dos_full_path_text gives it, no trailing separator) to one
 // entry. 0, or -1 with dos_errno: dos_invalid_drive, dos_path_not_found (a directory on
 // the way), dos_file_not_found (no entry bears the last name), dos_ambiguous_name.
@@ -79,10 +84,6 @@ int resolve_entry(const char *dos_path, ReachedEntry *out);
 // the name's start. Null when there is no name or the directory does not fit dir_size.
 const char *resolve_split_last(const char *dos_path, char *dir, std::size_t dir_size);
 
-// The entry that find last reported, so that asking after it costs one fstatat.
-void resolve_note_reported(const char *dos_dir, const char *dos_name, const char *host_name,
-                           std::size_t host_length, int unique);
-
-// 1 or 0 when the entry find last reported answers for dos_dir\dos_name at one fstatat
-// on the directory still open; -1 when it cannot say.
-int resolve_reported_exists(const char *dos_dir, const char *dos_name);
+// The descriptor of the directory kept from the last resolution when that was of dos_dir
+// and its drive is still valid, else -1; valid until the next resolution.
+int resolve_kept_fd(const char *dos_dir);
