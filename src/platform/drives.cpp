@@ -335,3 +335,21 @@ int drive_of_path(const char *path) {
     }
     return letter >= 'A' && letter <= 'Z' ? letter - 'A' : drive_count;
 }
+
+void drives_forget() {
+    if (loaded) {
+        for (Drive &drive : drives) {
+            std::free(drive.real);
+            std::free(drive.here);
+        }
+        unmap_all();
+    }
+    std::free(host_cwd);
+    host_cwd = nullptr;
+    start_mode = drives_fixed_here;
+    loaded = false;
+    fault[0] = '\0';
+    cwd_done = false;
+    cwd_in_a_drive = false;
+    current = -1;
+}

@@ -7,6 +7,11 @@
 
 constexpr int drive_count = 26;
 
+// Forgets the drive table and the host's current directory, so that the next service reads
+// DOSDRIVES and the current directory again as a fresh process would (the test build's
+// reset; the program reads both once, since it never changes either).
+void drives_forget();
+
 // The drive's root directory (0 for A), opened O_PATH and kept; -1 with dos_errno
 // dos_invalid_drive when the letter is not mapped or the drive is invalid. Each call checks
 // that the root's name still leads to the directory whose identity was fixed at the start;

@@ -10,12 +10,17 @@ struct KeyAhead {
     unsigned char bytes[key_ahead_size];
     bool read_start[key_ahead_size]; // this byte came first in one read from the keyboard
     std::size_t count;
-    bool filled;  // the last read stopped only for want of room: the next one goes on with it
-    bool ended; // the input is used up: it is never read again
+    bool filled; // the last read stopped only for want of room: the next one goes on with it
+    bool ended;  // the input is used up: it is never read again
 };
 
-// The keyboard's own, shared by the key reads and the cursor report.
+// The keyboard's own, shared by the key reads and the cursor report, which leaves the keys
+// typed before its answer there for the reads after it.
 KeyAhead *keyboard_ahead();
+
+// Forgets the keyboard's bytes ahead, the key sequence begun and the scan code owed (the
+// test build's reset).
+void keyboard_forget();
 
 void key_ahead_remove(KeyAhead *ahead, std::size_t start, std::size_t length);
 

@@ -149,3 +149,10 @@ int con_read_key() {
 int con_read_key_echo() {
     return read_key(echo_on);
 }
+
+void keyboard_forget() {
+    pending_scan_code = -1;
+    text_bytes_owed = 0;
+    decoder = KeyDecoder{key_open_none, 0};
+    *keyboard_ahead() = KeyAhead{};
+}

@@ -81,3 +81,14 @@ int memo_take(const char *dos_path, char *out, std::size_t size, MemoHit *hit) {
     }
     return 0;
 }
+
+void memo_forget() {
+    for (MemoEntry *&head : buckets) {
+        while (head != nullptr) {
+            MemoEntry *entry = head;
+            head = entry->next;
+            std::free(entry);
+        }
+    }
+    held = 0;
+}

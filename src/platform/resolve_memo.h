@@ -15,6 +15,9 @@ struct MemoHit {
 void memo_remember(const char *dos_path, const char *host_path, std::size_t host_length,
                    dev_t device, ino_t inode);
 
+// Forgets everything remembered (the test build's reset).
+void memo_forget();
+
 // Takes out the host path remembered for dos_path into out (size bytes): 1 with hit set,
 // 0 when nothing (or nothing that fits) is remembered.
 int memo_take(const char *dos_path, char *out, std::size_t size, MemoHit *hit);

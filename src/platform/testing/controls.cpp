@@ -1,4 +1,9 @@
 // The state behind the test build's controls.
+#include "platform/drives.h"
+#include "platform/find_reported.h"
+#include "platform/key_ahead.h"
+#include "platform/resolve.h"
+#include "platform/resolve_memo.h"
 #include "test_platform.h"
 #include "test_state.h"
 
@@ -38,6 +43,21 @@ const std::vector<std::string> &test_platform_commands() {
 
 const std::vector<std::string> &test_platform_handovers() {
     return test_state.handovers;
+}
+
+void test_platform_forget_drives() {
+    test_platform_forget_names();
+    drives_forget();
+}
+
+void test_platform_forget_names() {
+    resolve_forget();
+    memo_forget();
+    find_forget_reported();
+}
+
+void test_platform_forget_keys() {
+    keyboard_forget();
 }
 
 void test_platform_fail_dup_after(long successes) {

@@ -27,6 +27,15 @@ const std::vector<std::string> &test_platform_commands();
 // The entry handed to each of those children ("DOSDELETE=..."), "" where none was.
 const std::vector<std::string> &test_platform_handovers();
 
+// What the platform keeps for the whole process, forgotten as a fresh process starts
+// without it. Drives: DOSDRIVES and the host's current directory are read again at the next
+// service. Names: the name memo, the directory resolution kept and the entry find last
+// reported. Keys: the bytes read ahead of the key reads, with the sequence begun and the
+// scan code owed.
+void test_platform_forget_drives();
+void test_platform_forget_names();
+void test_platform_forget_keys();
+
 // Handle duplication: the next `successes` duplications succeed, every one after fails;
 // -1 never fails.
 void test_platform_fail_dup_after(long successes);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/resolve.h"
 #include "run/run_state.h"
 #include "search_drive.h"
 #include "stdout_capture.h"
@@ -133,7 +132,7 @@ void interpreter_moves_the_directory(const char *command_line) {
     std::error_code ignored;
     std::filesystem::remove_all(dir + ".OLD", ignored);
     ASSERT_EQ(std::rename(dir.c_str(), (dir + ".OLD").c_str()), 0) << dir;
-    resolve_forget();
+    test_platform_forget_names();
 }
 
 TEST_F(Walker, AFileThatCannotBeLookedForIsToldAndCountedAsPassed) {
@@ -229,17 +228,18 @@ TEST_F(Walker, ASubdirectoryMaskTooLongIsToldAndItsTreeKept) {
 }
 
 // The platform reads the host's current directory once per process, since the program
-// never changes it: a test that stands elsewhere runs in a fresh process of its own, and
-// tells what went wrong on standard error.
-template <typename Body> void in_fresh_process(Body body) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const std::string problems = body();
-            std::fputs(problems.c_str(), stderr);
-            std::_Exit(problems.empty() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+// never changes it: a test that stands elsewhere has the drives forgotten before and after,
+// and tells what went wrong.
+template <typename Body> void standing_elsewhere(Body body) {
+    char *saved = getcwd(nullptr, 0);
+    ASSERT_NE(saved, nullptr);
+    test_platform_forget_drives();
+    const std::string problems = body();
+    const int back = chdir(saved);
+    std::free(saved);
+    test_platform_forget_drives();
+    EXPECT_EQ(back, 0);
+    EXPECT_EQ(problems, "");
 }
 
 template <typename T> std::string unless_equal(const T &got, const T &want, const char *what) {
@@ -283,7 +283,7 @@ TEST_P(WalkerDefaults, NamesTheDirectoryDosWould) {
     const DefaultCase &c = GetParam();
     const std::string name = dos_dir.substr(3, dos_dir.size() - 4);
     make_files({"SUB/F.TXT", "SUB/G.DOC"});
-    in_fresh_process([&] {
+    standing_elsewhere([&] {
         if (chdir((host_dir + "/" + c.cwd).c_str()) != 0) {
             return std::string("cannot stand in the test's directory\n");
         }
@@ -309,7 +309,7 @@ TEST_F(Walker, ACurrentDirectoryDosCannotReportIsNotSearched) {
     }
     make_host_file(deep + "/F.TXT");
     make_host_file(drive_a_root() + "/F.TXT");
-    in_fresh_process([&] {
+    standing_elsewhere([&] {
         if (chdir(deep.c_str()) != 0) {
             return std::string("cannot stand in the deep directory\n");
         }
@@ -342,7 +342,7 @@ TEST_F(Walker, DelGetsTheFullPathOfARelativeMask) {
     make_files({"SUB/F.TXT", "SUB/DEEP/G.TXT"});
     make_host_file(drive_a_root() + "/SUB/F.TXT");
     make_host_file(drive_a_root() + "/SUB/DEEP/G.TXT");
-    in_fresh_process([&] {
+    standing_elsewhere([&] {
         if (chdir(host_dir.c_str()) != 0) {
             return std::string("cannot stand in the test's directory\n");
         }
@@ -377,7 +377,7 @@ void interpreter_moves_and_refuses(const char *) {
 TEST_F(Walker, MessagesShowTheMasksOwnDirectory) {
     const std::string name = dos_dir.substr(3, dos_dir.size() - 4);
     make_files({"SUB/F.TXT"});
-    in_fresh_process([&] {
+    standing_elsewhere([&] {
         if (chdir(host_dir.c_str()) != 0) {
             return std::string("cannot stand in the test's directory\n");
         }
