@@ -8,11 +8,11 @@
 namespace {
 
 bool is_separator(char c) {
-    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=';
+    return c != '\0' && std::strchr(dos_command_separators, c) != nullptr;
 }
 
 bool is_joiner(char c) {
-    return c == '<' || c == '>' || c == '|' || c == '&';
+    return c != '\0' && std::strchr(dos_command_joiners, c) != nullptr;
 }
 
 } // namespace

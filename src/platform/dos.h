@@ -217,6 +217,21 @@ constexpr char dos_upcase_char(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Turns every '/' into '\' in place, as DOS takes either for a separator.
+char *dos_backslashes(char *text);
+
+// The drive a letter names, either case: 0 for A to 25 for Z, -1 for any other byte.
+constexpr int dos_drive_of_letter(char letter) {
+    return letter >= 'a' && letter <= 'z'   ? letter - 'a'
+           : letter >= 'A' && letter <= 'Z' ? letter - 'A'
+                                            : -1;
+}
+
+// How the command interpreter reads a command line: outside double quotes the separators
+// end a parameter, and the joiners (redirections and pipes) it refuses.
+constexpr char dos_command_separators[] = " \t,;=";
+constexpr char dos_command_joiners[] = "<>|&";
+
 // The self-integrity check of the program's own executable: 0 when its seal holds, -1
 // when the file is altered, unsealed or unreadable.
 int dos_check_program_seal();

@@ -329,11 +329,8 @@ int drive_of_path(const char *path) {
     if (path[0] == '\0' || path[1] != ':') {
         return -1;
     }
-    const char letter = path[0];
-    if (letter >= 'a' && letter <= 'z') {
-        return letter - 'a';
-    }
-    return letter >= 'A' && letter <= 'Z' ? letter - 'A' : drive_count;
+    const int drive = dos_drive_of_letter(path[0]);
+    return drive < 0 ? drive_count : drive;
 }
 
 void drives_forget() {

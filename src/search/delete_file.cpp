@@ -25,14 +25,6 @@ void append_char(char *out, char c) {
     out[length + 1] = '\0';
 }
 
-void slashes_to_backslashes(char *text) {
-    for (char *p = text; *p != '\0'; ++p) {
-        if (*p == '/') {
-            *p = '\\';
-        }
-    }
-}
-
 // The length merge_path gives for a directory and a name.
 std::size_t merged_length(const char *dir, const char *name) {
     const std::size_t dir_length = std::strlen(dir);
@@ -41,13 +33,15 @@ std::size_t merged_length(const char *dir, const char *name) {
     return dir_length + separator + std::strlen(name);
 }
 
-// Outside double quotes the interpreter splits parameters at blank, tab, ',', ';' and '='
-// and refuses '<', '>', '|' and '&'; the rest are quoted too, as other interpreters read
+// Outside double quotes the interpreter splits parameters at its separators and refuses
+// its joiners; controls, high bytes and "^%!()" are quoted too, as other interpreters read
 // them, and quoting costs nothing.
 bool needs_quotes(const char *path) {
     for (const char *p = path; *p != '\0'; ++p) {
         const auto byte = static_cast<unsigned char>(*p);
-        if (byte <= ' ' || byte >= 0x7F || std::strchr(",;=<>|&^%!()", byte) != nullptr) {
+        if (byte <= ' ' || byte >= 0x7F || std::strchr(dos_command_separators, byte) != nullptr ||
+            std::strchr(dos_command_joiners, byte) != nullptr ||
+            std::strchr("^%!()", byte) != nullptr) {
             return true;
         }
     }
@@ -83,7 +77,7 @@ void merge_path(char *out, const char *drive, const char *dir, const char *name,
     }
     if (present(dir)) {
         std::strcat(out, dir);
-        slashes_to_backslashes(out);
+        dos_backslashes(out);
         if (last_char(out) != '\\') {
             append_char(out, '\\');
         }

@@ -36,14 +36,7 @@ constexpr std::size_t longest_dir_part = dos_max_dir - 1;
 
 // The drive number that DOS takes for a drive part: 1 for A, 0 for no letter at all.
 int drive_number(const char *drive) {
-    const char letter = drive[0];
-    if (letter >= 'a' && letter <= 'z') {
-        return letter - 'a' + 1;
-    }
-    if (letter >= 'A' && letter <= 'Z') {
-        return letter - 'A' + 1;
-    }
-    return 0;
+    return dos_drive_of_letter(drive[0]) + 1;
 }
 
 CurrentDirOutcome read_current_dir(int drive, char *report) {
@@ -68,14 +61,6 @@ CurrentDirOutcome take_current_dir(const char *lead) {
     return outcome;
 }
 
-void slashes_to_backslashes(char *text) {
-    for (char *p = text; *p != '\0'; ++p) {
-        if (*p == '/') {
-            *p = '\\';
-        }
-    }
-}
-
 void set_current_drive(const char *tail) {
     mask_pieces.drive[0] = static_cast<char>('A' + dos_current_drive());
     mask_pieces.drive[1] = ':';
@@ -89,7 +74,7 @@ CurrentDirOutcome apply_defaults() {
     if (mask_pieces.drive[0] == '\0') {
         if (mask_pieces.dir[0] != '\0') {
             set_current_drive("");
-            slashes_to_backslashes(mask_pieces.dir);
+            dos_backslashes(mask_pieces.dir);
             return current_dir_known;
         }
         set_current_drive("\\");
