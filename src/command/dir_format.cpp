@@ -48,26 +48,13 @@ std::size_t put_name_columns(char *out, const char *dos_name) {
     return at;
 }
 
-int utf8_length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 0;
-}
-
 // The bytes of the character at text when it may be shown as it is, else 0.
 std::size_t showable_at(const char *text, std::size_t left) {
     const auto byte = static_cast<unsigned char>(text[0]);
     if (byte < 0x80) {
         return byte >= 0x20 && byte < 0x7F && byte != '\\' ? 1 : 0;
     }
-    const std::size_t length = static_cast<std::size_t>(utf8_length(byte));
+    const std::size_t length = static_cast<std::size_t>(dos_utf8_length(byte));
     if (length == 0 || length > left || !dos_name_utf8_clean(text, length)) {
         return 0;
     }

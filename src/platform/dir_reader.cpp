@@ -43,3 +43,8 @@ int dir_reader_next(DirReader *reader, DirEntry *entry) {
     entry->type = record->d_type;
     return 1;
 }
+
+DirReader *dir_reader_shared() {
+    static DirReader reader;
+    return &reader;
+}

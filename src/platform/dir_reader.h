@@ -17,9 +17,18 @@ struct DirReader {
     alignas(8) char buffer[32768];
 };
 
+// Whether a host name (NUL-terminated) is "." or "..", the entries every directory holds.
+inline bool is_dot_entry(const char *name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Where the descriptor's offset stands: a directory opened and not yet read is at its
 // start, and needs no rewinding.
 enum DirOffset { dir_offset_at_start, dir_offset_unknown };
+
+// The platform's one reader: every reading of a directory runs to its end, or is given up,
+// before the next begins, so one buffer serves them all.
+DirReader *dir_reader_shared();
 
 // Starts reading at the directory's first entry, rewinding the descriptor unless its offset
 // is known to be there: 0, or -1 when it cannot.

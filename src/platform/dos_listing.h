@@ -20,6 +20,10 @@ struct FoundHostName {
 // with dos_errno dos_no_more_files when the record holds no entry of a listing in progress.
 int dos_find_host_name(const FindRecord *record, FoundHostName *out);
 
+// The length of the UTF-8 sequence a lead byte starts: 1 for ASCII, 0 for a byte that
+// starts none.
+int dos_utf8_length(unsigned char lead);
+
 // Whether the bytes are valid UTF-8 holding no character a terminal could take as a
 // control or that reorders text.
 bool dos_name_utf8_clean(const char *text, std::size_t length);

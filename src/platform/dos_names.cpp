@@ -16,8 +16,9 @@ constexpr std::size_t alias_digits = 4;
 constexpr std::size_t stem_room = 3;
 constexpr std::size_t ext_room = 3;
 
-// The length of the UTF-8 sequence a lead byte starts, or 0 for a byte that starts none.
-int sequence_length(unsigned char lead) {
+} // namespace
+
+int dos_utf8_length(unsigned char lead) {
     if (lead < 0x80) {
         return 1;
     }
@@ -33,9 +34,11 @@ int sequence_length(unsigned char lead) {
     return 0;
 }
 
+namespace {
+
 // Decodes one sequence at text; the code point, or -1 when it is not valid UTF-8.
 long decode(const unsigned char *text, std::size_t available, int *used) {
-    const int length = sequence_length(text[0]);
+    const int length = dos_utf8_length(text[0]);
     if (length == 0 || static_cast<std::size_t>(length) > available) {
         return -1;
     }
@@ -129,7 +132,7 @@ std::size_t take_legal(const char *text, std::size_t length, bool high_allowed, 
             ++i;
             continue;
         }
-        const std::size_t sequence = static_cast<std::size_t>(sequence_length(byte));
+        const std::size_t sequence = static_cast<std::size_t>(dos_utf8_length(byte));
         if (taken + sequence > room) {
             break;
         }

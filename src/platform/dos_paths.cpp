@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/drives.h"
+#include "platform/path_append.h"
 
 namespace {
 
@@ -166,17 +167,10 @@ int current_dir_text(int drive, char *out, std::size_t size) {
             end == nullptr ? std::strlen(p) : static_cast<std::size_t>(end - p);
         char name[dos_name_room];
         host_dos_name(p, length, name);
-        const std::size_t name_length = std::strlen(name);
-        const std::size_t separator = at == 0 ? 0 : 1;
-        if (at + separator + name_length >= size) {
+        if (!path_append(out, size, &at, '\\', name, std::strlen(name))) {
             dos_errno = dos_path_too_long;
             return -1;
         }
-        if (separator != 0) {
-            out[at++] = '\\';
-        }
-        std::memcpy(out + at, name, name_length);
-        at += name_length;
         p = end == nullptr ? p + length : end + 1;
     }
     out[at] = '\0';

@@ -17,6 +17,7 @@
 
 #include "platform/dir_reader.h"
 #include "platform/dos.h"
+#include "platform/path_append.h"
 #include "platform/resolve_memo.h"
 
 namespace {
@@ -59,8 +60,8 @@ unsigned char attributes_of(const char *name, const struct statx &status, Listin
     return attribute;
 }
 
-// Adds one entry; dot entries keep their own names and are never hidden. A names-only
-// entry has no time, date or size.
+// Adds one entry (a NUL-terminated name of length bytes); dot entries keep their own names
+// and are never hidden. A names-only entry has no time, date or size.
 int add_entry(Listing *listing, const char *name, std::size_t length, const struct statx &status,
               ListingDepth depth, unsigned char flags) {
     if (!grow(reinterpret_cast<void **>(&listing->entries), &listing->capacity, listing->count + 1,
@@ -75,7 +76,7 @@ int add_entry(Listing *listing, const char *name, std::size_t length, const stru
     entry.host_length = static_cast<std::uint16_t>(length);
     std::memcpy(listing->arena + listing->arena_used, name, length);
     listing->arena_used += length;
-    const bool dots = name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.'));
+    const bool dots = is_dot_entry(name);
     if (dots) {
         std::memcpy(entry.dos_name, name, length);
         entry.dos_name[length] = '\0';
@@ -128,10 +129,6 @@ int add_dot_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing)
     return 0;
 }
 
-bool is_dot_name(const char *name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // The entry's status as the listing needs it: 1 when known, 0 when the entry is gone.
 int status_of(int fd, const DirEntry &entry, ListingDepth depth, struct statx *status) {
     if (depth == listing_names_only && entry.type != DT_DIR && entry.type != DT_UNKNOWN) {
@@ -144,21 +141,21 @@ int status_of(int fd, const DirEntry &entry, ListingDepth depth, struct statx *s
 }
 
 int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
-    static DirReader reader;
-    if (dir_reader_start(&reader, dir->fd, resolve_take_offset(dir->fd)) != 0) {
+    DirReader *reader = dir_reader_shared();
+    if (dir_reader_start(reader, dir->fd, resolve_take_offset(dir->fd)) != 0) {
         dos_errno = dos_access_denied;
         return -1;
     }
     int result = 0;
     DirEntry entry;
     while (result == 0) {
-        const int more = dir_reader_next(&reader, &entry);
+        const int more = dir_reader_next(reader, &entry);
         if (more <= 0) {
             result = more == 0 ? 1 : -1;
             break;
         }
         struct statx status;
-        if (is_dot_name(entry.name) || status_of(dir->fd, entry, depth, &status) == 0) {
+        if (is_dot_entry(entry.name) || status_of(dir->fd, entry, depth, &status) == 0) {
             continue; // gone since it was read: nothing to list
         }
         const bool directory = (status.stx_mode & S_IFMT) == S_IFDIR;
@@ -207,28 +204,26 @@ void remember_subdirectories(const ReachedDir *dir, const char *dos_dir, Listing
     const std::size_t host_dir_length = std::strlen(dir->host_path);
     char key[dos_max_path];
     char host[host_path_room];
+    if (dir_length >= sizeof key || host_dir_length >= sizeof host) {
+        return;
+    }
+    std::memcpy(key, dos_dir, dir_length + 1);
+    std::memcpy(host, dir->host_path, host_dir_length + 1);
     for (std::size_t i = first; i < listing->count; ++i) {
         const ListedEntry &entry = listing->entries[i];
         if ((entry.attribute & attr_directory) == 0 || entry.flags != listed_unique ||
             resolve_is_null_device(entry.dos_name)) {
             continue;
         }
-        const std::size_t name_length = std::strlen(entry.dos_name);
-        const std::size_t separator = host_dir_length == 0 ? 0 : 1;
-        if (dir_length + 1 + name_length >= sizeof key ||
-            host_dir_length + separator + entry.host_length >= sizeof host) {
+        std::size_t key_length = dir_length;
+        std::size_t host_length = host_dir_length;
+        if (!path_append(key, sizeof key, &key_length, '\\', entry.dos_name,
+                         std::strlen(entry.dos_name)) ||
+            !path_append(host, sizeof host, &host_length, '/', listed_host_name(listing, &entry),
+                         entry.host_length)) {
             continue;
         }
-        std::memcpy(key, dos_dir, dir_length);
-        key[dir_length] = '\\';
-        std::memcpy(key + dir_length + 1, entry.dos_name, name_length + 1);
-        std::memcpy(host, dir->host_path, host_dir_length);
-        host[host_dir_length] = '/';
-        std::memcpy(host + host_dir_length + separator, listed_host_name(listing, &entry),
-                    entry.host_length);
-        host[host_dir_length + separator + entry.host_length] = '\0';
-        memo_remember(key, host, host_dir_length + separator + entry.host_length, dir->device,
-                      static_cast<ino_t>(entry.inode));
+        memo_remember(key, host, host_length, dir->device, static_cast<ino_t>(entry.inode));
     }
 }
 

@@ -2,6 +2,7 @@
 // decoding of each kind of sequence.
 #pragma once
 
+#include "platform/dos_listing.h"
 #include "platform/key_decode.h"
 
 namespace key_parts {
@@ -45,13 +46,8 @@ inline bool is_continuation(unsigned char byte) {
 }
 // The continuation bytes a UTF-8 lead byte announces; 0 for any other byte.
 inline int continuations_after(unsigned char byte) {
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        return 1;
-    }
-    if (byte >= 0xE0 && byte <= 0xEF) {
-        return 2;
-    }
-    return byte >= 0xF0 && byte <= 0xF4 ? 3 : 0;
+    const int length = dos_utf8_length(byte);
+    return length > 1 ? length - 1 : 0;
 }
 
 // How a sequence was begun: by Esc and a byte, or by one 8-bit control (raw or as UTF-8).

@@ -15,6 +15,7 @@
 #include "platform/dir_reader.h"
 #include "platform/dos.h"
 #include "platform/drives.h"
+#include "platform/path_append.h"
 #include "platform/resolve_memo.h"
 
 namespace {
@@ -94,20 +95,6 @@ int open_remembered(int root_fd, const char *dos_dir) {
     return fd;
 }
 
-bool append_host(std::size_t *at, const char *name) {
-    const std::size_t length = std::strlen(name);
-    const std::size_t separator = *at == 0 ? 0 : 1;
-    if (*at + separator + length >= sizeof cached.host) {
-        return false;
-    }
-    if (separator != 0) {
-        cached.host[(*at)++] = '/';
-    }
-    std::memcpy(cached.host + *at, name, length + 1);
-    *at += length;
-    return true;
-}
-
 // Opens the next directory down by its DOS name; -1 when no single real directory bears it.
 int open_component(int fd, const char *component, std::size_t length, std::size_t *at) {
     char dos_name[dos_name_room];
@@ -122,7 +109,7 @@ int open_component(int fd, const char *component, std::size_t length, std::size_
         lookup_from(fd, dir_offset_at_start, dos_name, host_name) != 1) {
         return -1;
     }
-    if (!append_host(at, host_name)) {
+    if (!path_append(cached.host, sizeof cached.host, at, '/', host_name, std::strlen(host_name))) {
         return -1;
     }
     return openat(fd, host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -173,16 +160,16 @@ namespace {
 
 int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
                 char host_name[host_name_room]) {
-    static DirReader reader;
-    if (dir_reader_start(&reader, dir_fd, offset) != 0) {
+    DirReader *reader = dir_reader_shared();
+    if (dir_reader_start(reader, dir_fd, offset) != 0) {
         return -1;
     }
     int count = 0;
     DirEntry entry;
     int more = 1;
-    while (count < 2 && (more = dir_reader_next(&reader, &entry)) == 1) {
+    while (count < 2 && (more = dir_reader_next(reader, &entry)) == 1) {
         const char *name = entry.name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+        if (is_dot_entry(name)) {
             continue;
         }
         const std::size_t length = std::strlen(name);
