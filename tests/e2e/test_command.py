@@ -6,7 +6,7 @@ import stat
 
 import pytest
 
-import dos_names
+from support import dos_names
 from conftest import command, run, KV_COMMAND
 
 

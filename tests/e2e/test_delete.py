@@ -8,13 +8,11 @@ import socket
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "safety"))
-
 from conftest import KV_ZAPR, dos_env, run  # noqa: E402
-from safetykit import dos_name, manifest, manifest_changes  # noqa: E402
+from support import dos_name, manifest, manifest_changes  # noqa: E402
 from walk_helpers import (drive, drives_of, exists, make_tree, prompts, totals, walk,  # noqa: E402,F401
                           whole_run)
-from zapr_texts import BANNER, CLOSING, report_pattern  # noqa: E402
+from support.texts import BANNER, CLOSING, report_pattern  # noqa: E402
 
 
 def make_read_only(path):

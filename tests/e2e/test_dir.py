@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-import dos_names
+from support import dos_names
 from conftest import KV_COMMAND, KV_ZAPR, command, dos_env, run
 
 MARK_NOTE = ("* shares its DOS name with another entry: it cannot be opened or deleted "

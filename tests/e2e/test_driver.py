@@ -7,7 +7,7 @@ import re
 import pytest
 
 from conftest import KV_ZAPR
-from zapr_texts import (BAD_OPTION, BANNER, BEL, CLOSING, CTRL_BREAK, make_tree,
+from support.texts import (BAD_OPTION, BANNER, BEL, CLOSING, CTRL_BREAK, make_tree,
                         report_pattern, screen_text, zapr_detached)
 
 RUN_END = report_pattern() + re.escape(CLOSING)

@@ -7,7 +7,7 @@ import pytest
 
 from conftest import KV_ZAPR
 from walk_helpers import drive, drives_of, make_tree, walk  # noqa: F401
-from zapr_texts import CLOSING
+from support.texts import CLOSING
 
 
 def read_only(root, name):

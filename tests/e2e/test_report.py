@@ -7,7 +7,7 @@ import time
 import pytest
 
 from conftest import KV_ZAPR
-from zapr_texts import (BANNER, BEL, CLOSING, CTRL_BREAK, report_pattern, screen_text,
+from support.texts import (BANNER, BEL, CLOSING, CTRL_BREAK, report_pattern, screen_text,
                         zapr_detached)
 
 ZERO_REPORT = report_pattern(b"0", b"0", b"0")

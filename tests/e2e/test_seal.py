@@ -7,8 +7,8 @@ import subprocess
 import pytest
 
 from conftest import KV_ZAPR
-from elf_sections import elf_sections
-from zapr_texts import CLOSING, USAGE, zapr_detached
+from support.elf_sections import elf_sections
+from support.texts import CLOSING, USAGE, zapr_detached
 
 ALTERED = b"KV-ZAPR: program file has been altered.\n"
 

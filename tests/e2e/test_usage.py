@@ -5,7 +5,7 @@ import time
 import pytest
 
 from conftest import KV_ZAPR
-from zapr_texts import BEL, CLEAR_SCREEN, CLOSING, PROMPT, USAGE, screen_text, zapr_detached
+from support.texts import BEL, CLEAR_SCREEN, CLOSING, PROMPT, USAGE, screen_text, zapr_detached
 
 ARROW_UP = b"\x1b[A"
 F1 = b"\x1bOP"

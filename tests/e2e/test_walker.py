@@ -8,7 +8,7 @@ import re
 from conftest import KV_ZAPR
 from walk_helpers import (drive, drives_of, exists, make_tree, prompts, totals, walk,  # noqa: F401
                           whole_run)
-from zapr_texts import BANNER, CLOSING, report_pattern, screen_text
+from support.texts import BANNER, CLOSING, report_pattern, screen_text
 
 TRAVERSAL_TREE = ["DOS/A.COM", "DOS/X/C.COM", "DOS/B.COM", "DOS/Y/D.COM"]
 

@@ -7,7 +7,7 @@ import re
 import pytest
 
 from conftest import KV_ZAPR, run
-from zapr_texts import BANNER, CLOSING, make_tree, report_pattern
+from support.texts import BANNER, CLOSING, make_tree, report_pattern
 
 PROMPT = re.compile(rb"\n([^\n]*) \(Y/N/Q\)\? ")
 TOTALS = re.compile(

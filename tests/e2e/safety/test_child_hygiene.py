@@ -9,8 +9,8 @@ import signal
 import pytest
 
 from conftest import KV_COMMAND, KV_ZAPR, dos_env
-from interpreters import build_recorder, read_records
-import safetykit as kit
+from support.interpreters import build_recorder, read_records
+import support as kit
 
 NAMES = [b"OLD.BAK", b"A&B.BAK", b"X^Y.BAK", b"P%Q%.BAK", b"(1).BAK", b"'Q'.BAK", b"`X`.BAK",
          b"a b.bak", b"semi;c.bak", b"-RF.BAK", b"!X!.BAK", b"{}.BAK", b"@X.BAK", b"$X.BAK",

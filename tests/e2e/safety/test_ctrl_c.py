@@ -8,9 +8,9 @@ import time
 import pytest
 
 from conftest import KV_ZAPR
-from interpreters import script
-from zapr_texts import CLOSING, CTRL_BREAK
-import safetykit as kit
+from support.interpreters import script
+from support.texts import CLOSING, CTRL_BREAK
+import support as kit
 
 
 @pytest.fixture

@@ -9,7 +9,7 @@ import resource
 import pytest
 
 from conftest import BIN_DIR, KV_COMMAND, KV_ZAPR, dos_env
-import safetykit as kit
+import support as kit
 
 SANITIZED = kit.sanitized_build(BIN_DIR)
 DEEP = 10000

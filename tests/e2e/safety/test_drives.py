@@ -11,8 +11,8 @@ import tempfile
 import pytest
 
 from conftest import KV_COMMAND, KV_ZAPR, dos_env, run
-from zapr_texts import BANNER
-import safetykit as kit
+from support.texts import BANNER
+import support as kit
 
 
 @pytest.fixture

@@ -12,9 +12,9 @@ import time
 import pytest
 
 from conftest import KV_COMMAND, KV_ZAPR, dos_env
-from interpreters import build_recorder, script
-from zapr_texts import CLOSING, CTRL_BREAK
-import safetykit as kit
+from support.interpreters import build_recorder, script
+from support.texts import CLOSING, CTRL_BREAK
+import support as kit
 
 MASK = "A:\\*.BAK"
 

@@ -9,7 +9,7 @@ import shutil
 
 import pytest
 
-import safetykit as kit
+import support as kit
 
 REFUSED = b"\nRoot of the host not searched without prompts: "
 

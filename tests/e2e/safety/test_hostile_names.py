@@ -7,8 +7,8 @@ import os
 import pytest
 
 from conftest import KV_ZAPR
-from hostile_names import made_names, single_byte_names
-import safetykit as kit
+from support.hostile_names import made_names, single_byte_names
+import support as kit
 
 DIR_NAMES = [b"-rf dir", b"d;rm -rf", b"\x1b[2J", b"sp ace", b"d", b"D", b"$(x)", b"long dir name",
              b".git", b"MIXED.bak"]

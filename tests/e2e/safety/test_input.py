@@ -8,8 +8,8 @@ import random
 import pytest
 
 from conftest import KV_ZAPR
-from zapr_texts import CLOSING, USAGE_PAGES
-import safetykit as kit
+from support.texts import CLOSING, USAGE_PAGES
+import support as kit
 
 MASK = "A:\\*.BAK"
 # Keys a terminal would act on itself (signals, flow control, line editing) are left out:

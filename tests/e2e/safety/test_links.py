@@ -8,7 +8,7 @@ import socket
 import pytest
 
 from conftest import KV_ZAPR
-import safetykit as kit
+import support as kit
 
 
 @pytest.fixture

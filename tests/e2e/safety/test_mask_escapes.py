@@ -6,7 +6,7 @@ import os
 
 import pytest
 
-import safetykit as kit
+import support as kit
 
 ESCAPES = [
     "A:\\..\\*.BAK",

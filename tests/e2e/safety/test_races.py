@@ -11,8 +11,8 @@ import threading
 
 import pytest
 
-from zapr_texts import CLOSING
-import safetykit as kit
+from support.texts import CLOSING
+import support as kit
 
 pytestmark = pytest.mark.stress
 

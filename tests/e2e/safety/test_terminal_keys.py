@@ -10,8 +10,8 @@ import time
 import pytest
 
 from conftest import KV_COMMAND, KV_ZAPR
-from interpreters import script
-import safetykit as kit
+from support.interpreters import script
+import support as kit
 
 MASK = "A:\\*.BAK"
 

@@ -10,8 +10,8 @@ import subprocess
 import pytest
 
 from conftest import KV_COMMAND, KV_ZAPR
-from interpreters import script
-import safetykit as kit
+from support.interpreters import script
+import support as kit
 
 CHANGED = b"\nDirectory changed, not searched: "
 NO_CURRENT = b"\nCurrent directory not available, not searched: "

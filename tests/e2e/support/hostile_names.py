@@ -1,6 +1,6 @@
 """The host names no DOS program could ever have met, made for the safety tests."""
 
-from safetykit import alias_name, alias_cut_is_clean
+from .dos_names import alias_name, alias_cut_is_clean
 
 METACHARACTERS = b";&|<>$`'\"\\*?[]()%!^~"
 

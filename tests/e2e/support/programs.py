@@ -5,8 +5,8 @@ import os
 import re
 import time
 
-from dos_names import high_bytes_allowed
-from zapr_texts import status_told  # noqa: F401
+from .dos_names import high_bytes_allowed
+from .texts import status_told  # noqa: F401
 
 PROMPT_TAIL = b" (Y/N/Q)? "
 UNABLE = b"\nUnable to delete "

@@ -5,7 +5,7 @@ import os
 import re
 import stat
 
-from dos_names import dos_name, upper
+from .dos_names import dos_name, upper
 
 
 def is_walked_dir(path, parent_dev):
