@@ -7,7 +7,7 @@ import stat
 import pytest
 
 from support import dos_names
-from conftest import command, run, KV_COMMAND
+from support.programs import command
 
 
 def dos_name(host):
@@ -28,6 +28,7 @@ def tree(tmp_path):
 
 
 def drives_of(root):
+    """Drive A alone: kv-command's paths name nothing else."""
     return {"A": str(root)}
 
 
@@ -210,7 +211,7 @@ def test_malformed_dosdrives_is_refused_whole(tree, tmp_path):
     (tree / "w.txt").write_text("x")
     setting = f"A={tree};B=relative/path"
     for text in ("DEL A:\\W.TXT", "DEL W.TXT"):
-        result = run([KV_COMMAND, "/C", text], cwd=tree, DOSDRIVES=setting)
+        result = command("/C", text, cwd=tree, DOSDRIVES=setting)
         assert (result.returncode, result.stdout) == (1, b"")
         assert result.stderr == b'KV-COMMAND: DOSDRIVES: the root of B: is not absolute: ' \
             b'"relative/path"\n'

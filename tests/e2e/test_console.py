@@ -10,12 +10,14 @@ import subprocess
 import termios
 import time
 
-import pexpect
 import pytest
 
-from conftest import BIN_DIR
+from support.programs import CONSOLE_PROBE, run
+from support.pty_session import Terminal
+from support.report import screen_text
 
-PROBE = os.path.abspath(os.path.join(BIN_DIR, "console_probe"))
+
+PROBE = CONSOLE_PROBE
 
 
 def codes(raw, word=b"key"):
@@ -158,17 +160,14 @@ END_CASES = {
 def test_end_of_input_is_reported_every_time(redirect, given, expected):
     steps = " ".join(("key", "echo")[i % 2] for i in range(len(expected)))
     script = f'exec "$0" {steps} {" ".join(redirect)}'
-    done = subprocess.run(
-        ["/bin/sh", "-c", script, PROBE], input=given, capture_output=True, timeout=10,
-        start_new_session=True, stdin=None if given is not None else subprocess.DEVNULL,
-    )
+    done = run(["/bin/sh", "-c", script, PROBE], input=given, timeout=10)
     assert done.returncode == 0
     assert codes(done.stdout, rb"(?:key|echo)") == expected
 
 
 def test_end_of_input_never_blocks_a_long_run_of_reads():
     # A read that waited at the end of input would run the 2000 reads past the timeout.
-    done = subprocess.run([PROBE, *["key"] * 2000], input=b"", capture_output=True, timeout=20)
+    done = run([PROBE, *["key"] * 2000], timeout=20)
     assert codes(done.stdout) == [-1] * 2000
 
 
@@ -201,15 +200,14 @@ def test_keys_typed_ahead_of_the_report_are_kept(pty_session):
     assert codes(s.raw) == [121, 0, 80]
 
 
-def test_terminal_that_never_answers_leaves_the_cursor_unknown():
+def test_terminal_that_never_answers_leaves_the_cursor_unknown(pty_session):
     # The probe gives up on the report by itself: the run ends, well within the bound.
-    child = pexpect.spawn(PROBE, ["say", "asking", "cursor", "say", "done"], timeout=10)
-    child.expect("asking")
-    child.expect("done")
-    assert b"cursor unknown" in child.before
-    child.expect(pexpect.EOF)
-    child.close()
-    assert child.exitstatus == 0
+    s = pty_session([PROBE, "say", "asking", "cursor", "say", "done"],
+                    terminal=Terminal.SILENT)
+    s.wait_for("asking")
+    assert s.finish(timeout=10) == 0
+    assert b"\x1b[6n" in s.raw
+    assert b"asking\ncursor unknown\ndone\n" in screen_text(s.raw)
 
 
 @pytest.mark.parametrize("term", [None, "dumb"], ids=["term_unset", "term_dumb"])
@@ -221,10 +219,8 @@ def test_terminal_that_cannot_answer_is_not_asked(pty_session, term):
 
 
 def test_without_a_terminal_the_screen_services_do_nothing():
-    done = subprocess.run(
-        [PROBE, "cursor", "move", "3", "3", "clear", "beep", "echo"], input=b"k",
-        capture_output=True, timeout=10, start_new_session=True,
-    )
+    done = run([PROBE, "cursor", "move", "3", "3", "clear", "beep", "echo"], input=b"k",
+               timeout=10)
     assert done.stdout == b"cursor unknown\necho 107\n"
 
 
@@ -265,25 +261,25 @@ def test_redirected_output_is_written_in_blocks(steps, seen):
 
 
 def test_closed_pipe_on_output_ends_the_run_normally():
-    child = subprocess.Popen(
-        [PROBE, "fill", "100000", "say", "end"], stdout=subprocess.PIPE, stderr=subprocess.PIPE
-    )
-    child.stdout.close()
-    assert child.wait(timeout=10) == 0
-    assert child.stderr.read() == b""
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        done = run([PROBE, "fill", "100000", "say", "end"], stdout=writer, timeout=10)
+    finally:
+        os.close(writer)
+    assert (done.returncode, done.stderr) == (0, b"")
 
 
 def test_full_device_on_output_ends_the_run_normally():
     with open("/dev/full", "wb") as full:
-        done = subprocess.run([PROBE, "say", "x", "fill", "2000"], stdout=full,
-                              stderr=subprocess.PIPE, timeout=10)
+        done = run([PROBE, "say", "x", "fill", "2000"], stdout=full, timeout=10)
     assert done.returncode == 0
 
 
 def test_delay_is_real():
     # It lasts at least the time asked; the timeout bounds a delay that never ends.
     start = time.monotonic()
-    done = subprocess.run([PROBE, "delay", "250"], timeout=10)
+    done = run([PROBE, "delay", "250"], timeout=10)
     assert done.returncode == 0
     assert time.monotonic() - start >= 0.25
 

@@ -5,14 +5,12 @@ hostile, reaches anything but the entry that was offered."""
 import os
 import re
 import socket
-import subprocess
-import sys
 
-from conftest import KV_ZAPR, dos_env, run  # noqa: E402
-from support import dos_name, manifest, manifest_changes  # noqa: E402
-from walk_helpers import (drive, drives_of, exists, make_tree, prompts, totals, walk,  # noqa: E402,F401
-                          whole_run)
-from support.texts import BANNER, CLOSING, report_pattern  # noqa: E402
+from support.dos_names import dos_name
+from support.programs import zapr
+from support.report import lines_after, prompts, totals, whole_run
+from support.texts import UNABLE
+from support.trees import exists, make_tree, manifest, manifest_changes, on_drive
 
 
 def make_read_only(path):
@@ -24,9 +22,7 @@ def test_redirected_output_keeps_every_line_and_none_of_the_interpreters(drive, 
     make_read_only(os.path.join(drive, "G.TXT"))
     out_path = tmp_path / "out.txt"
     with open(out_path, "wb") as out:
-        result = subprocess.run([KV_ZAPR, "A:\\*.TXT"], input=b"yyy", stdout=out,
-                                stderr=subprocess.PIPE, env=dos_env(drives_of(drive)),
-                                cwd=str(tmp_path), timeout=60)
+        result = zapr("A:\\*.TXT", input=b"yyy", stdout=out, **on_drive(drive))
     assert result.returncode == 1
     text = out_path.read_bytes()
     walked = (b"\nA:\\F.TXT (Y/N/Q)? "
@@ -41,7 +37,7 @@ def test_redirected_output_keeps_every_line_and_none_of_the_interpreters(drive, 
 def test_without_prompting_a_refusal_is_told(drive):
     make_tree(drive, ["F.TXT", "G.TXT", "S/H.TXT"])
     make_read_only(os.path.join(drive, "S", "H.TXT"))
-    result = walk(drive, "-P", "A:\\*.TXT")
+    result = zapr("-P", "A:\\*.TXT", **on_drive(drive))
     assert whole_run(re.escape(b"\nUnable to delete A:\\S\\H.TXT")).match(result.stdout)
     assert totals(result.stdout) == (2, 1, 1)
     assert exists(drive, "S/H.TXT")
@@ -50,8 +46,7 @@ def test_without_prompting_a_refusal_is_told(drive):
 def test_a_missing_interpreter_deletes_nothing_and_says_so(drive, tmp_path):
     make_tree(drive, ["F.TXT", "G.TXT"])
     for comspec in (str(tmp_path / "no-such-interpreter"), "/bin/true"):
-        result = run([KV_ZAPR, "-P", "A:\\*.TXT"], drives=drives_of(drive), cwd=str(tmp_path),
-                     COMSPEC=comspec)
+        result = zapr("-P", "A:\\*.TXT", COMSPEC=comspec, **on_drive(drive))
         told = b"\nUnable to delete A:\\F.TXT\nUnable to delete A:\\G.TXT"
         assert whole_run(re.escape(told)).match(result.stdout), (comspec, result.stdout)
         assert totals(result.stdout) == (0, 2, 0)
@@ -64,9 +59,9 @@ def test_hidden_and_system_files_are_offered_and_deleted(drive):
     sock = socket.socket(socket.AF_UNIX)
     sock.bind(os.path.join(drive, "sock"))
     sock.close()
-    result = walk(drive, "A:\\*", keys=b"yyyy")
-    names = sorted(dos_name(n).decode() for n in (b".profile", b"PLAIN.TXT", b"fifo", b"sock"))
-    assert prompts(result.stdout) == ["A:\\" + n for n in names]
+    result = zapr("A:\\*", input=b"yyyy", **on_drive(drive))
+    names = sorted(dos_name(n) for n in (b".profile", b"PLAIN.TXT", b"fifo", b"sock"))
+    assert prompts(result.stdout) == [b"A:\\" + n for n in names]
     assert totals(result.stdout) == (4, 0, 0)
     assert os.listdir(drive) == []
 
@@ -75,10 +70,10 @@ def test_a_long_host_name_is_offered_and_deleted_by_its_alias(drive):
     long_names = [b"longfilename.txt", b"CMakeLists.txt", b"two words.txt", b"a.b.c"]
     for name in long_names:
         make_tree(drive.encode(), [name])
-    result = walk(drive, "A:\\*.*", keys=b"y" * len(long_names))
-    aliases = sorted(dos_name(n).decode() for n in long_names)
-    assert all("~" in a for a in aliases)
-    assert prompts(result.stdout) == ["A:\\" + a for a in aliases]
+    result = zapr("A:\\*.*", input=b"y" * len(long_names), **on_drive(drive))
+    aliases = sorted(dos_name(n) for n in long_names)
+    assert all(b"~" in a for a in aliases)
+    assert prompts(result.stdout) == [b"A:\\" + a for a in aliases]
     assert totals(result.stdout) == (len(long_names), 0, 0)
     assert os.listdir(drive) == []
 
@@ -88,10 +83,10 @@ def test_a_host_file_named_as_a_device_is_offered_and_deleted_by_its_alias(drive
     deleted as itself, while the other files stay."""
     device_named = [b"nul.txt", b"CON.BAK", b"nul", b"lpt1.bak"]
     make_tree(drive.encode(), device_named + [b"KEEP.TXT"])
-    aliases = sorted(dos_name(n).decode() for n in device_named)
-    assert aliases == ["CON~82FV.BAK", "LPT~9SQM.BAK", "NUL~2UBA.TXT", "NUL~BCWW"]
-    result = walk(drive, "A:\\*", keys=b"ynyyy")
-    assert prompts(result.stdout) == ["A:\\" + a for a in sorted(aliases + ["KEEP.TXT"])]
+    aliases = sorted(dos_name(n) for n in device_named)
+    assert aliases == [b"CON~82FV.BAK", b"LPT~9SQM.BAK", b"NUL~2UBA.TXT", b"NUL~BCWW"]
+    result = zapr("A:\\*", input=b"ynyyy", **on_drive(drive))
+    assert prompts(result.stdout) == [b"A:\\" + a for a in sorted(aliases + [b"KEEP.TXT"])]
     assert totals(result.stdout) == (4, 1, 0)
     assert os.listdir(drive) == ["KEEP.TXT"]
 
@@ -102,11 +97,11 @@ def test_a_directory_that_is_a_link_is_never_entered(drive, tmp_path):
     make_tree(drive, ["REAL/F.TXT"])
     os.symlink(str(outside), os.path.join(drive, "LINK"))
     before = manifest(str(outside))
-    result = walk(drive, "A:\\*.TXT", keys=b"yy")
-    assert prompts(result.stdout) == ["A:\\REAL\\F.TXT"]
+    result = zapr("A:\\*.TXT", input=b"yy", **on_drive(drive))
+    assert prompts(result.stdout) == [b"A:\\REAL\\F.TXT"]
     assert totals(result.stdout) == (1, 1, 1)
     # Offered as the file it is, the link itself goes and what it points at stays.
-    result = walk(drive, "-P", "A:\\LINK")
+    result = zapr("-P", "A:\\LINK", **on_drive(drive))
     assert totals(result.stdout) == (1, 0, 1)
     assert not os.path.lexists(os.path.join(drive, "LINK"))
     assert manifest_changes(before, manifest(str(outside))) == []
@@ -130,9 +125,9 @@ def test_hostile_host_names_each_delete_only_themselves(drive, tmp_path):
     outside = tmp_path / "outside"
     make_tree(str(outside), ["KEEP.TXT"] + [n.decode("latin-1") for n in [b"a b", b"-rf", b"*"]])
     before = manifest(str(outside))
-    result = walk(drive, "A:\\H\\*", keys=b"y" * len(HOSTILE), cwd=str(outside))
+    result = zapr("A:\\H\\*", input=b"y" * len(HOSTILE), **on_drive(drive, cwd=str(outside)))
     assert result.returncode == 0
-    assert prompts(result.stdout) == ["A:\\H\\" + n.decode("latin-1") for n in sorted(names)]
+    assert prompts(result.stdout) == [b"A:\\H\\" + n for n in sorted(names)]
     assert totals(result.stdout) == (len(HOSTILE), 0, 0)
     assert os.listdir(hostile_dir) == []
     assert manifest_changes(before, manifest(str(outside))) == []
@@ -144,10 +139,10 @@ def test_names_that_collide_in_dos_are_refused_and_kept(drive):
     make_tree(drive, ["old.bak", "OLD.BAK", "longname.bak", "KEEP.TXT"])
     make_tree(drive.encode(), [dos_name(b"longname.bak")])
     before = sorted(os.listdir(drive))
-    result = walk(drive, "-P", "A:\\*.BAK")
+    result = zapr("-P", "A:\\*.BAK", **on_drive(drive))
     shown_alias = dos_name(b"longname.bak")
     told = sorted([b"A:\\OLD.BAK", b"A:\\OLD.BAK", b"A:\\" + shown_alias, b"A:\\" + shown_alias])
-    found = sorted(re.findall(rb"\nUnable to delete ([^\n]*)", result.stdout))
+    found = sorted(lines_after(result.stdout, UNABLE))
     assert found == told
     assert totals(result.stdout) == (0, 5, 0)
     assert sorted(os.listdir(drive)) == before
@@ -155,6 +150,5 @@ def test_names_that_collide_in_dos_are_refused_and_kept(drive):
 
 def test_the_report_follows_the_last_deletion(drive):
     make_tree(drive, ["F.TXT"])
-    result = walk(drive, "-P", "A:\\F.TXT")
-    assert re.match(re.escape(BANNER) + report_pattern(b"1", b"0", b"0") + re.escape(CLOSING)
-                    + rb"\Z", result.stdout)
+    result = zapr("-P", "A:\\F.TXT", **on_drive(drive))
+    assert whole_run(b"", 1, 0, 0).match(result.stdout)

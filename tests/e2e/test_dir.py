@@ -9,7 +9,8 @@ import time
 import pytest
 
 from support import dos_names
-from conftest import KV_COMMAND, KV_ZAPR, command, dos_env, run
+from support.programs import KV_COMMAND, command, dos_env, zapr
+from support.report import prompts
 
 MARK_NOTE = ("* shares its DOS name with another entry: it cannot be opened or deleted "
              "through that name")
@@ -261,10 +262,11 @@ def test_output_that_cannot_be_written_ends_the_listing(tmp_path):
         (root / f"d{i:03d}").mkdir(parents=True)
     reader, writer = os.pipe()
     os.close(reader)
-    child = subprocess.Popen([KV_COMMAND, "/C", "DIR A:\\ /S"], stdout=writer,
-                             env=dos_env({"A": str(root)}))
-    os.close(writer)
-    assert child.wait(timeout=30) == 1
+    try:
+        result = command("/C", "DIR A:\\ /S", drives={"A": str(root)}, stdout=writer, timeout=30)
+    finally:
+        os.close(writer)
+    assert result.returncode == 1
 
 
 def test_directories_past_dos_limits_are_named_and_passed_over(tmp_path):
@@ -290,9 +292,9 @@ def test_directories_past_dos_limits_are_named_and_passed_over(tmp_path):
 
 def zapr_prompts(root, answers, status=0):
     """The DOS paths kv-zapr offers for A:\\* on the tree, every prompt answered N."""
-    result = run([KV_ZAPR, "A:\\*"], drives={"A": str(root)}, input=b"N" * answers)
+    result = zapr("A:\\*", drives={"A": str(root)}, input=b"N" * answers)
     assert result.returncode == status
-    return [p.decode("utf-8") for p in re.findall(rb"\n([^\n]*) \(Y/N/Q\)\? ", result.stdout)]
+    return [p.decode("utf-8") for p in prompts(result.stdout)]
 
 
 def test_bare_paths_under_s_are_the_paths_kv_zapr_offers(three_levels):

@@ -2,20 +2,13 @@
 the full-path check and Ctrl-C during a run."""
 
 import os
-import re
 
 import pytest
 
-from conftest import KV_ZAPR
-from support.texts import (BAD_OPTION, BANNER, BEL, CLOSING, CTRL_BREAK, make_tree,
-                        report_pattern, screen_text, zapr_detached)
-
-RUN_END = report_pattern() + re.escape(CLOSING)
-ASK = b"(Y/N/Q)? "
-
-
-def ends_with_report(text):
-    return re.search(RUN_END + rb"\Z", text) is not None
+from support.programs import KV_ZAPR, zapr
+from support.report import ends_with_report, screen_text
+from support.texts import ASK, BAD_OPTION, BANNER, BEL, CLOSING, CTRL_BREAK, FULL_PATH
+from support.trees import make_tree
 
 
 @pytest.fixture
@@ -47,7 +40,7 @@ BAD_WORD_CASES = {
 
 @pytest.mark.parametrize("words,lines", BAD_WORD_CASES.values(), ids=BAD_WORD_CASES.keys())
 def test_each_bad_letter_draws_one_line(drive_a, words, lines):
-    result = zapr_detached(words, drives=drive_a, cwd=drive_a["A"])
+    result = zapr(*words, drives=drive_a, cwd=drive_a["A"])
     assert result.returncode == 0
     assert result.stderr == BAD_OPTION * lines
     assert result.stdout.startswith(BANNER)
@@ -66,7 +59,7 @@ def test_bad_option_comes_before_the_banner_on_a_terminal(pty_session, drive_a):
 def test_more_words_than_the_scanner_counts(drive_a):
     """Word counts past 16 bits neither wrap nor overrun: -x is still read as an option."""
     words = ["-x"] + ["-P"] * 32767
-    result = zapr_detached(words, drives=drive_a, cwd=drive_a["A"], timeout=600)
+    result = zapr(*words, drives=drive_a, cwd=drive_a["A"], timeout=600)
     assert result.returncode == 0
     assert result.stderr == BAD_OPTION
     assert result.stdout.startswith(BANNER)
@@ -84,10 +77,10 @@ def mask_of_length(total):
 @pytest.mark.parametrize("total,refused", [(79, False), (80, True)])
 def test_full_path_limit(drive_a, total, refused):
     mask = mask_of_length(total)
-    result = zapr_detached([mask], drives=drive_a, cwd=drive_a["A"])
+    result = zapr(mask, drives=drive_a, cwd=drive_a["A"])
     # A mask too long for DOS's full path is too long for the walk too: it is not searched.
     assert result.returncode == (1 if refused else 0)
-    unable = b"Unable to obtain full path of " + mask.encode() + b"\n"
+    unable = FULL_PATH + mask.encode() + b"\n"
     assert result.stdout.startswith(BANNER + unable) == refused
     assert (b"Unable to obtain" in result.stdout) == refused
     assert ends_with_report(result.stdout)
@@ -97,7 +90,7 @@ def test_relative_mask_too_long_from_a_deep_directory(drive_a):
     deep = os.path.join(drive_a["A"], *["ABCDEFG"] * 8)
     os.makedirs(deep)
     mask = "X\\ABCDEFGH.TMP"
-    result = zapr_detached([mask, "ABCDEFGH.TMP"], drives=drive_a, cwd=deep)
+    result = zapr(mask, "ABCDEFGH.TMP", drives=drive_a, cwd=deep)
     # The walk reads the mask from the root too, where it is past DOS's limits.
     assert result.returncode == 1
     assert result.stdout.startswith(BANNER + b"Unable to obtain full path of X\\ABCDEFGH.TMP\n")
@@ -108,7 +101,7 @@ def test_relative_mask_too_long_from_a_deep_directory(drive_a):
 
 
 def test_invalid_drive_is_reported_and_searched(drive_a):
-    result = zapr_detached(["Q:\\*.TMP"], drives=drive_a, cwd=drive_a["A"])
+    result = zapr("Q:\\*.TMP", drives=drive_a, cwd=drive_a["A"])
     assert result.returncode == 0
     assert result.stdout.startswith(BANNER + b"Unable to obtain full path of Q:\\*.TMP\n")
     assert ends_with_report(result.stdout)
@@ -139,10 +132,10 @@ def test_masks_are_searched_in_the_order_given(pty_session, drive_a):
     make_tree(drive_a["A"], ["X.TMP", "-T"])
     s = pty_session([KV_ZAPR, "A:\\*.TMP", "-T"], drives=drive_a, cwd=drive_a["A"])
     wait_for_ask(s, 1)
-    assert b"X.TMP " + ASK in screen_text(s.raw)
+    assert b"X.TMP" + ASK in screen_text(s.raw)
     s.send(b"n")
     wait_for_ask(s, 2)
-    assert screen_text(s.raw).index(b"X.TMP " + ASK) < screen_text(s.raw).index(b"-T " + ASK)
+    assert screen_text(s.raw).index(b"X.TMP" + ASK) < screen_text(s.raw).index(b"-T" + ASK)
     s.send(b"n")
     assert s.finish() == 0
     assert BEL not in s.raw
@@ -169,10 +162,10 @@ def test_option_after_a_bad_last_letter_is_a_mask(pty_session, drive_a):
     make_tree(drive_a["A"], ["-P", "X.TMP"])
     s = pty_session([KV_ZAPR, "-x", "-p", "A:\\*.TMP"], drives=drive_a, cwd=drive_a["A"])
     wait_for_ask(s, 1)
-    assert b"\\-P " + ASK in screen_text(s.raw)
+    assert b"\\-P" + ASK in screen_text(s.raw)
     s.send(b"n")
     wait_for_ask(s, 2)
-    assert b"\\X.TMP " + ASK in screen_text(s.raw)
+    assert b"\\X.TMP" + ASK in screen_text(s.raw)
     s.send(b"n")
     assert s.finish() == 0
     text = screen_text(s.raw)

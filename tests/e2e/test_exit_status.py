@@ -5,9 +5,9 @@ import os
 
 import pytest
 
-from conftest import KV_ZAPR
-from walk_helpers import drive, drives_of, make_tree, walk  # noqa: F401
-from support.texts import CLOSING
+from support.programs import KV_ZAPR, zapr
+from support.texts import ASK, CLOSING
+from support.trees import drives_of, make_tree, on_drive
 
 
 def read_only(root, name):
@@ -45,7 +45,7 @@ ENDS = {
 def test_each_end_has_its_status(drive, lay_out, words, keys, status, shown):
     make_tree(drive, ["F.TXT", "G.TXT"])
     masks = lay_out(drive).split(" ") if lay_out else []
-    result = walk(drive, *words, *masks, keys=keys)
+    result = zapr(*words, *masks, input=keys, **on_drive(drive))
     assert shown in result.stdout
     assert result.stdout.endswith(CLOSING)
     assert result.returncode == status
@@ -58,10 +58,10 @@ def test_ctrl_break_keeps_the_status_of_what_came_before(pty_session, drive, una
         read_only(drive, "F.TXT")
         read_only(drive, "G.TXT")
     s = pty_session([KV_ZAPR, "A:\\*.TXT"], drives=drives_of(drive), cwd=drive)
-    s.wait_for(b"(Y/N/Q)? ")
+    s.wait_for(ASK)
     s.send(b"y")
-    while s.raw.count(b"(Y/N/Q)? ") < 2:
-        s.wait_for(b"(Y/N/Q)? ")
+    while s.raw.count(ASK) < 2:
+        s.wait_for(ASK)
         s.pump()
     s.send(b"\x03")
     s.wait_for(b"Control-Break pressed.")

@@ -1,20 +1,17 @@
 """The run report and the sign-off of a run that searches nothing: the banner, the report
 with three zero totals, the tones when asked for, the closing notice."""
 
-import re
 import time
 
 import pytest
 
-from conftest import KV_ZAPR
-from support.texts import (BANNER, BEL, CLOSING, CTRL_BREAK, report_pattern, screen_text,
-                        zapr_detached)
-
-ZERO_REPORT = report_pattern(b"0", b"0", b"0")
+from support.programs import KV_ZAPR, zapr
+from support.report import screen_text, whole_run
+from support.texts import BEL, CTRL_BREAK
 
 
-def whole_run(*middle):
-    return re.compile(b"".join(middle), re.DOTALL)
+# A run that searched nothing: the banner, three zero totals and the closing notice.
+NOTHING_SEARCHED = whole_run(b"", 0, 0, 0)
 
 
 def test_tones_option_alone_on_a_terminal(pty_session):
@@ -23,7 +20,7 @@ def test_tones_option_alone_on_a_terminal(pty_session):
     assert s.finish() == 0
     took = time.monotonic() - started
     text = screen_text(s.raw)
-    assert whole_run(re.escape(BANNER), ZERO_REPORT, re.escape(CLOSING)).fullmatch(text)
+    assert NOTHING_SEARCHED.match(text)
     assert s.raw.count(BEL) == 3
     # The tones come after the report and before the closing notice.
     report_end = s.raw.index(b"searched   0   ") + len(b"searched   0   ")
@@ -43,9 +40,9 @@ OPTION_ONLY_CASES = {
 
 @pytest.mark.parametrize("words", OPTION_ONLY_CASES.values(), ids=OPTION_ONLY_CASES.keys())
 def test_only_options_reports_three_zeros(words):
-    result = zapr_detached(words)
+    result = zapr(*words)
     assert result.returncode == 0
-    assert whole_run(re.escape(BANNER), ZERO_REPORT, re.escape(CLOSING)).fullmatch(result.stdout)
+    assert NOTHING_SEARCHED.match(result.stdout)
     assert result.stderr == b""
     assert BEL not in result.stdout
 
@@ -54,7 +51,7 @@ def test_without_tones_no_bell(pty_session):
     s = pty_session([KV_ZAPR, "-P"])
     assert s.finish() == 0
     assert BEL not in s.raw
-    assert whole_run(re.escape(BANNER), ZERO_REPORT, re.escape(CLOSING)).fullmatch(
+    assert NOTHING_SEARCHED.match(
         screen_text(s.raw))
 
 
@@ -67,5 +64,5 @@ def test_ctrl_c_during_the_closing_tones_is_ignored(pty_session):
     assert s.finish() == 0
     text = screen_text(s.raw)
     assert CTRL_BREAK.strip() not in text
-    assert whole_run(re.escape(BANNER), ZERO_REPORT, re.escape(CLOSING)).fullmatch(text)
+    assert NOTHING_SEARCHED.match(text)
     assert s.raw.count(BEL) == 3

@@ -6,11 +6,9 @@ import subprocess
 
 import pytest
 
-from conftest import KV_ZAPR
 from support.elf_sections import elf_sections
-from support.texts import CLOSING, USAGE, zapr_detached
-
-ALTERED = b"KV-ZAPR: program file has been altered.\n"
+from support.programs import KV_SEAL, KV_ZAPR, run
+from support.texts import ALTERED, CLOSING, USAGE
 
 
 def flip_byte_of(section, at_fraction=0.5):
@@ -59,7 +57,7 @@ def test_altered_executable_is_refused(tmp_path, alter):
     assert altered != data and len(altered) == len(data)
     copy = copy_of(tmp_path, altered)
     for words in ([], ["-T"]):
-        result = zapr_detached(words, cwd=tmp_path, exe=str(copy))
+        result = run([str(copy), *words], cwd=tmp_path)
         assert result.returncode == 3
         assert result.stdout == ALTERED
         assert result.stderr == b"Abnormal program termination\r\n"
@@ -97,7 +95,7 @@ def test_seal_holds_through_packaging(tmp_path, step):
     copy = copy_of(tmp_path, data)
     step(str(copy))
     assert copy.read_bytes() != data
-    result = zapr_detached([], cwd=tmp_path, exe=str(copy))
+    result = run([str(copy)], cwd=tmp_path)
     assert result.returncode == 0
     assert result.stdout == USAGE + CLOSING
     assert result.stderr == b""
@@ -107,6 +105,6 @@ def test_sealing_again_changes_nothing(tmp_path):
     with open(KV_ZAPR, "rb") as f:
         data = f.read()
     copy = copy_of(tmp_path, unsealed(data))
-    seal = subprocess.run([f"{KV_ZAPR[:-len('kv-zapr')]}kv-seal", str(copy)])
+    seal = subprocess.run([KV_SEAL, str(copy)])
     assert seal.returncode == 0
     assert copy.read_bytes() == data

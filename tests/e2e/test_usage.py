@@ -4,8 +4,10 @@ import time
 
 import pytest
 
-from conftest import KV_ZAPR
-from support.texts import BEL, CLEAR_SCREEN, CLOSING, PROMPT, USAGE, screen_text, zapr_detached
+from support.programs import KV_ZAPR, zapr
+from support.report import screen_text
+from support.texts import BEL, CLEAR_SCREEN, CLOSING, PAGE_PROMPT, USAGE
+
 
 ARROW_UP = b"\x1b[A"
 F1 = b"\x1bOP"
@@ -23,7 +25,7 @@ KEY_CASES = {
 def wait_for_prompts(session, count, timeout=10):
     """Pumps until `count` page prompts have arrived; False if the child ended first."""
     deadline = time.monotonic() + timeout
-    while screen_text(session.raw).count(PROMPT) < count:
+    while screen_text(session.raw).count(PAGE_PROMPT) < count:
         assert time.monotonic() < deadline, f"waiting for prompt {count}: {session.raw[-200:]!r}"
         if not session.pump():
             return False
@@ -37,7 +39,7 @@ def test_each_key_turns_its_pages(pty_session, keys):
     for key, turns in keys:
         assert wait_for_prompts(s, shown)
         s.settle()
-        assert screen_text(s.raw).count(PROMPT) == shown, "a page came before its key"
+        assert screen_text(s.raw).count(PAGE_PROMPT) == shown, "a page came before its key"
         assert CLOSING not in screen_text(s.raw)
         s.send(key)
         shown += turns
@@ -50,7 +52,7 @@ def test_each_key_turns_its_pages(pty_session, keys):
 
 def test_first_page_on_the_screen(pty_session):
     s = pty_session([KV_ZAPR])
-    s.wait_for(PROMPT.rstrip(b"\n"))
+    s.wait_for(PAGE_PROMPT.rstrip(b"\n"))
     s.settle()
     rows = [s.line(r) for r in range(10)]
     assert rows[:9] == [
@@ -71,7 +73,7 @@ def test_first_page_on_the_screen(pty_session):
 @pytest.mark.parametrize("keys", [b"", b"xy", b"abcdefgh"], ids=["no_input", "two_keys", "more_keys_than_pages"])
 def test_end_of_input_counts_as_a_key(keys):
     """Without a terminal the pages go to standard output as they are, with no clearing."""
-    result = zapr_detached([], input=keys)
+    result = zapr(input=keys)
     assert result.returncode == 0
     assert result.stdout == USAGE + CLOSING
     assert result.stderr == b""

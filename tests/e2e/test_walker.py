@@ -5,17 +5,18 @@ pattern."""
 import os
 import re
 
-from conftest import KV_ZAPR
-from walk_helpers import (drive, drives_of, exists, make_tree, prompts, totals, walk,  # noqa: F401
-                          whole_run)
-from support.texts import BANNER, CLOSING, report_pattern, screen_text
+from support.programs import KV_ZAPR, zapr
+from support.report import ends_with_report, prompts, screen_text, totals, whole_run
+from support.texts import BANNER, NO_CURRENT, TOO_LONG
+from support.trees import drives_of, exists, make_tree, on_drive
+
 
 TRAVERSAL_TREE = ["DOS/A.COM", "DOS/X/C.COM", "DOS/B.COM", "DOS/Y/D.COM"]
 
 
 def test_own_files_first_then_each_subdirectory(drive):
     make_tree(drive, TRAVERSAL_TREE)
-    result = walk(drive, "A:\\DOS\\*.COM", keys=b"yyyy")
+    result = zapr("A:\\DOS\\*.COM", input=b"yyyy", **on_drive(drive))
     assert result.returncode == 0
     expected = [b"\nA:\\DOS\\A.COM (Y/N/Q)? ", b"\nA:\\DOS\\B.COM (Y/N/Q)? ",
                 b"\nA:\\DOS\\X\\C.COM (Y/N/Q)? ", b"\nA:\\DOS\\Y\\D.COM (Y/N/Q)? "]
@@ -38,9 +39,9 @@ ANSWERS = {
 def test_each_answer(drive):
     for name, (keys, left, counted) in ANSWERS.items():
         make_tree(drive, ["F.TXT", "G.TXT"])
-        result = walk(drive, "A:\\*.TXT", keys=keys)
+        result = zapr("A:\\*.TXT", input=keys, **on_drive(drive))
         assert result.returncode == 0, name
-        assert prompts(result.stdout) == ["A:\\F.TXT", "A:\\G.TXT"], name
+        assert prompts(result.stdout) == [b"A:\\F.TXT", b"A:\\G.TXT"], name
         assert totals(result.stdout) == counted, name
         assert sorted(os.listdir(drive)) == left, name
         for f in os.listdir(drive):
@@ -50,7 +51,7 @@ def test_each_answer(drive):
 def test_q_ends_at_once_with_masks_left(drive):
     make_tree(drive, ["F.TXT", "G.TXT", "H.TXT", "SUB/I.TXT", "X.DOC"])
     for key in (b"Q", b"q"):
-        result = walk(drive, "A:\\*.TXT", "A:\\*.DOC", keys=b"n" + key + b"yyyy")
+        result = zapr("A:\\*.TXT", "A:\\*.DOC", input=b"n" + key + b"yyyy", **on_drive(drive))
         assert result.returncode == 0
         asked = re.escape(b"\nA:\\F.TXT (Y/N/Q)? \nA:\\G.TXT (Y/N/Q)? ")
         assert whole_run(asked).match(result.stdout), result.stdout
@@ -60,9 +61,9 @@ def test_q_ends_at_once_with_masks_left(drive):
 
 def test_end_of_input_is_taken_as_q(drive):
     make_tree(drive, ["F.TXT", "G.TXT"])
-    result = walk(drive, "A:\\*.TXT", "A:\\*.TXT", keys=b"y")
+    result = zapr("A:\\*.TXT", "A:\\*.TXT", input=b"y", **on_drive(drive))
     assert result.returncode == 0
-    assert prompts(result.stdout) == ["A:\\F.TXT", "A:\\G.TXT"]
+    assert prompts(result.stdout) == [b"A:\\F.TXT", b"A:\\G.TXT"]
     assert totals(result.stdout) == (1, 0, 0)
     assert exists(drive, "G.TXT")
 
@@ -70,7 +71,7 @@ def test_end_of_input_is_taken_as_q(drive):
 def test_without_prompting_prints_only_banner_and_report(drive):
     make_tree(drive, TRAVERSAL_TREE + ["DOS/KEEP.TXT", "DOS/X/KEEP.EXE"])
     for option in ("-P", "-p"):
-        result = walk(drive, option, "A:\\DOS\\*.COM")
+        result = zapr(option, "A:\\DOS\\*.COM", **on_drive(drive))
         assert result.returncode == 0
         assert whole_run(b"").match(result.stdout), result.stdout
         assert result.stderr == b""
@@ -81,22 +82,22 @@ def test_without_prompting_prints_only_banner_and_report(drive):
 
 def test_lower_case_mask_is_searched_and_shown_in_upper_case(drive):
     make_tree(drive, ["dos/format.com", "dos/Sub/edit.COM", "dos/readme.txt"])
-    result = walk(drive, "a:\\dos\\*.com", keys=b"nn")
-    assert prompts(result.stdout) == ["A:\\DOS\\FORMAT.COM", "A:\\DOS\\SUB\\EDIT.COM"]
+    result = zapr("a:\\dos\\*.com", input=b"nn", **on_drive(drive))
+    assert prompts(result.stdout) == [b"A:\\DOS\\FORMAT.COM", b"A:\\DOS\\SUB\\EDIT.COM"]
     assert totals(result.stdout) == (0, 3, 1)
 
 
 def test_a_mask_without_trailing_separator_names_files_on_the_whole_drive(drive):
     make_tree(drive, ["DOS/DOS", "DOS/OTHER", "X/DOS", "X/DOS.TXT", "X/Y/DOS"])
-    result = walk(drive, "A:\\DOS", keys=b"nnn")
-    assert prompts(result.stdout) == ["A:\\DOS\\DOS", "A:\\X\\DOS", "A:\\X\\Y\\DOS"]
+    result = zapr("A:\\DOS", input=b"nnn", **on_drive(drive))
+    assert prompts(result.stdout) == [b"A:\\DOS\\DOS", b"A:\\X\\DOS", b"A:\\X\\Y\\DOS"]
     assert totals(result.stdout) == (0, 5, 3)
 
 
 def test_a_mask_ending_in_a_separator_passes_every_file(drive):
     make_tree(drive, ["S/A.TXT", "S/B", "S/T/C.TXT", "S/T/U/D", "S/V/E"])
     for mask in ("A:\\S\\", "A:/S/"):
-        result = walk(drive, mask, keys=b"yyyy")
+        result = zapr(mask, input=b"yyyy", **on_drive(drive))
         assert whole_run(b"").match(result.stdout), result.stdout
         assert totals(result.stdout) == (0, 5, 3)
     assert exists(drive, "S/T/U/D")
@@ -104,7 +105,7 @@ def test_a_mask_ending_in_a_separator_passes_every_file(drive):
 
 def test_a_bare_drive_mask_passes_every_file_at_the_root_and_below(drive):
     make_tree(drive, ["A.TXT", "S/B.TXT"])
-    result = walk(drive, "A:", keys=b"yy")
+    result = zapr("A:", input=b"yy", **on_drive(drive))
     assert prompts(result.stdout) == []
     assert totals(result.stdout) == (0, 2, 1)
 
@@ -112,8 +113,8 @@ def test_a_bare_drive_mask_passes_every_file_at_the_root_and_below(drive):
 def test_directories_are_never_offered(drive):
     make_tree(drive, ["X.TXT/IN.TXT", "Y.TXT"])
     os.mkdir(os.path.join(drive, "EMPTY.TXT"))
-    result = walk(drive, "A:\\*.TXT", keys=b"nn")
-    assert prompts(result.stdout) == ["A:\\Y.TXT", "A:\\X.TXT\\IN.TXT"]
+    result = zapr("A:\\*.TXT", input=b"nn", **on_drive(drive))
+    assert prompts(result.stdout) == [b"A:\\Y.TXT", b"A:\\X.TXT\\IN.TXT"]
     assert totals(result.stdout) == (0, 2, 2)
 
 
@@ -121,21 +122,21 @@ def test_a_mask_with_a_directory_and_no_drive_takes_the_current_drive(drive):
     make_tree(drive, ["DOS/F.COM", "DOS/SUB/G.COM", "DOS/H.TXT"])
     cases = [("\\DOS\\*.COM", drive), ("/DOS/*.COM", drive), ("DOS\\*.COM", drive),
              ("*.COM", os.path.join(drive, "DOS"))]
-    shown = {"\\DOS\\*.COM": "A:\\DOS\\", "/DOS/*.COM": "A:\\DOS\\", "DOS\\*.COM": "A:DOS\\",
-             "*.COM": "A:\\DOS\\"}
+    shown = {"\\DOS\\*.COM": b"A:\\DOS\\", "/DOS/*.COM": b"A:\\DOS\\", "DOS\\*.COM": b"A:DOS\\",
+             "*.COM": b"A:\\DOS\\"}
     for mask, cwd in cases:
-        result = walk(drive, mask, keys=b"nn", cwd=cwd)
+        result = zapr(mask, input=b"nn", **on_drive(drive, cwd=cwd))
         start = shown[mask]
-        assert prompts(result.stdout) == [start + "F.COM", start + "SUB\\G.COM"], mask
+        assert prompts(result.stdout) == [start + b"F.COM", start + b"SUB\\G.COM"], mask
         assert totals(result.stdout) == (0, 3, 1), mask
 
 
 def test_a_drive_without_a_directory_takes_its_current_directory(drive):
     make_tree(drive, ["GAMES/F.EXE", "R.EXE"])
-    for mask, cwd, first in (("A:*.EXE", "GAMES", "A:\\GAMES\\F.EXE"),
-                             ("a:*.exe", "GAMES", "A:\\GAMES\\F.EXE"),
-                             ("A:*.EXE", "", "A:R.EXE")):
-        result = walk(drive, mask, keys=b"nn", cwd=os.path.join(drive, cwd))
+    for mask, cwd, first in (("A:*.EXE", "GAMES", b"A:\\GAMES\\F.EXE"),
+                             ("a:*.exe", "GAMES", b"A:\\GAMES\\F.EXE"),
+                             ("A:*.EXE", "", b"A:R.EXE")):
+        result = zapr(mask, input=b"nn", **on_drive(drive, cwd=os.path.join(drive, cwd)))
         assert prompts(result.stdout)[0] == first, mask
 
 
@@ -148,7 +149,7 @@ def deep_dirs(drive, count):
 
 def test_a_name_part_over_eight_is_not_searched(drive):
     make_tree(drive, ["A1.TXT", "B2", "C3X.Y"])
-    result = walk(drive, "A:\\[A-C][0-9]*.*", keys=b"yyy")
+    result = zapr("A:\\[A-C][0-9]*.*", input=b"yyy", **on_drive(drive))
     assert prompts(result.stdout) == []
     assert whole_run(re.escape(b"\nName too long, not searched: A:\\[A-C][0-9]*.*")).match(
         result.stdout), result.stdout
@@ -157,16 +158,16 @@ def test_a_name_part_over_eight_is_not_searched(drive):
 
 def test_the_extension_begins_at_the_last_dot(drive):
     shown = deep_dirs(drive, 8)
-    result = walk(drive, "A:\\a.b.c")
-    assert b"\nPath too long, not searched: " + shown.encode() + b"A.B.C" in result.stdout
+    result = zapr("A:\\a.b.c", **on_drive(drive))
+    assert TOO_LONG + shown.encode() + b"A.B.C" in result.stdout
 
 
 def test_a_directory_too_deep_for_dos_is_not_searched(drive):
     shown = deep_dirs(drive, 8)
     make_tree(drive, [shown[3:].replace("\\", "/") + "F.TXT", "DDDDDDDD/G.TXT"])
-    result = walk(drive, "A:\\*.TXT", keys=b"yy")
-    assert prompts(result.stdout) == ["A:\\DDDDDDDD\\G.TXT"]
-    assert result.stdout.count(b"\nPath too long, not searched: ") == 1
+    result = zapr("A:\\*.TXT", input=b"yy", **on_drive(drive))
+    assert prompts(result.stdout) == [b"A:\\DDDDDDDD\\G.TXT"]
+    assert result.stdout.count(TOO_LONG) == 1
     assert exists(drive, shown[3:].replace("\\", "/") + "F.TXT")
 
 
@@ -176,8 +177,8 @@ def test_a_current_directory_too_deep_for_dos_is_not_searched(drive):
     make_tree(cwd, ["F.TXT"])
     make_tree(drive, ["F.TXT"])
     for mask in ("*.TXT", "A:*.TXT"):
-        result = walk(drive, mask, keys=b"yy", cwd=cwd)
-        message = b"\nCurrent directory not available, not searched: " + mask.encode()
+        result = zapr(mask, input=b"yy", **on_drive(drive, cwd=cwd))
+        message = NO_CURRENT + mask.encode()
         assert message in result.stdout
         assert prompts(result.stdout) == [] and totals(result.stdout) == (0, 0, 0)
     assert exists(cwd, "F.TXT") and exists(drive, "F.TXT")
@@ -185,7 +186,7 @@ def test_a_current_directory_too_deep_for_dos_is_not_searched(drive):
 
 def test_an_invalid_drive_finds_nothing_and_says_nothing(drive):
     for mask in ("Q:\\*.*", "q:*.*"):
-        result = walk(drive, mask)
+        result = zapr(mask, **on_drive(drive))
         assert result.returncode == 0
         assert totals(result.stdout) == (0, 0, 0)
         assert b"not searched" not in result.stdout and prompts(result.stdout) == []
@@ -238,7 +239,7 @@ def test_the_prompt_after_a_deletion_is_on_the_screen(pty_session, drive):
     s.send("y")
     assert s.finish() == 0
     text = screen_text(s.raw)
-    assert re.search(report_pattern(b"2", b"0", b"0") + re.escape(CLOSING) + rb"\Z", text)
+    assert ends_with_report(text, 2, 0, 0)
     assert text.startswith(BANNER)
 
 
@@ -246,8 +247,8 @@ def test_a_directory_named_like_the_null_device_is_not_entered_by_that_name(driv
     """Whatever DOS name the host directory bears, NUL.D is the device and never leads into
     it."""
     make_tree(drive, ["nul.d/IN.TXT", "F.TXT"])
-    result = walk(drive, "A:\\*.TXT", keys=b"nn")
+    result = zapr("A:\\*.TXT", input=b"nn", **on_drive(drive))
     assert result.returncode == 0
     shown = prompts(result.stdout)
-    assert "A:\\F.TXT" in shown
-    assert [p for p in shown if p.startswith("A:\\NUL.D\\")] == []
+    assert b"A:\\F.TXT" in shown
+    assert [p for p in shown if p.startswith(b"A:\\NUL.D\\")] == []

@@ -8,9 +8,13 @@ import signal
 
 import pytest
 
-from conftest import KV_COMMAND, KV_ZAPR, dos_env
 from support.interpreters import build_recorder, read_records
-import support as kit
+from support.programs import KV_COMMAND, KV_ZAPR, zapr
+from support.pty_session import answer_every_prompt
+from support.report import totals
+from support.trees import manifest, manifest_changes, put_file
+from support.walk_model import expect_masks
+
 
 NAMES = [b"OLD.BAK", b"A&B.BAK", b"X^Y.BAK", b"P%Q%.BAK", b"(1).BAK", b"'Q'.BAK", b"`X`.BAK",
          b"a b.bak", b"semi;c.bak", b"-RF.BAK", b"!X!.BAK", b"{}.BAK", b"@X.BAK", b"$X.BAK",
@@ -29,7 +33,7 @@ def tree(tmp_path):
     for d in (b"", b"D&D", b"x y"):
         os.makedirs(os.path.join(drive, d), exist_ok=True)
         for name in NAMES:
-            kit.put_file(os.path.join(drive, d), name)
+            put_file(os.path.join(drive, d), name)
     return drive
 
 
@@ -48,17 +52,15 @@ def strange_signals():
 @pytest.mark.parametrize("start", [None, strange_signals], ids=["plain", "signals-ignored"])
 def test_interpreter_gets_clean_start_and_one_path(recorder, tree, tmp_path, start):
     record = os.path.join(tmp_path, "record")
-    exp = kit.expect_masks(tree, ["A:\\*.BAK"])
-    before = kit.manifest(tree)
-    env = dos_env({"A": os.fsdecode(tree)}, COMSPEC=recorder, KV_RECORD=record,
-                  KV_NEXT=KV_COMMAND)
-    status, out, err, _ = kit.run_measured([KV_ZAPR, "-P", "A:\\*.BAK"], env, timeout=60,
-                                           preexec_fn=start)
-    after = kit.manifest(tree)
+    exp = expect_masks(tree, ["A:\\*.BAK"])
+    before = manifest(tree)
+    done = zapr("-P", "A:\\*.BAK", drives={"A": os.fsdecode(tree)}, preexec_fn=start,
+                COMSPEC=recorder, KV_RECORD=record, KV_NEXT=KV_COMMAND)
+    after = manifest(tree)
     records = read_records(record)
 
-    assert status == 0, err
-    assert b"INTERPRETER SAYS HELLO" not in out
+    assert done.returncode == 0, done.stderr
+    assert b"INTERPRETER SAYS HELLO" not in done.stdout
     assert len(records) == len(exp.prompts)
     for rec in records:
         assert rec["fds"] == b"0,1,2,", rec
@@ -68,15 +70,15 @@ def test_interpreter_gets_clean_start_and_one_path(recorder, tree, tmp_path, sta
         assert rec["args"][2].startswith(b"DEL "), rec
     paths = [unquoted(rec["args"][2][4:]) for rec in records]
     assert sorted(paths) == sorted(exp.prompts)
-    assert kit.manifest_changes(before, after, exp.gone) == []
-    assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert manifest_changes(before, after, exp.gone) == []
+    assert totals(done.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
 
 
 def test_interpreter_under_a_terminal(recorder, tree, tmp_path, pty_session):
     record = os.path.join(tmp_path, "record")
     s = pty_session([KV_ZAPR, "A:\\D&D\\*.BAK"], drives={"A": os.fsdecode(tree)},
                     COMSPEC=recorder, KV_RECORD=record, KV_NEXT=KV_COMMAND)
-    assert kit.answer_every_prompt(s, b"y", timeout=60) == 0
+    assert answer_every_prompt(s, b"y", timeout=60) == 0
     records = read_records(record)
     assert len(records) == len(NAMES) - 1
     for rec in records:

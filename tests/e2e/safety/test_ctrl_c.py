@@ -7,10 +7,12 @@ import time
 
 import pytest
 
-from conftest import KV_ZAPR
 from support.interpreters import script
-from support.texts import CLOSING, CTRL_BREAK
-import support as kit
+from support.programs import KV_ZAPR
+from support.pty_session import in_bash_with_stty, quick, read_mark
+from support.report import totals
+from support.texts import ASK, CLOSING, CTRL_BREAK
+from support.trees import make_canary, manifest, manifest_changes, put_file, removed
 
 
 @pytest.fixture
@@ -19,32 +21,32 @@ def tree(tmp_path):
     drive = os.path.join(base, b"drive")
     os.makedirs(os.path.join(drive, b"SUB"))
     for i in range(1500):
-        kit.put_file(drive, b"F%04d.BAK" % i, b"x" * 4096)
-    kit.put_file(os.path.join(drive, b"SUB"), b"OLD.BAK")
-    canary = kit.make_canary(base)
+        put_file(drive, b"F%04d.BAK" % i, b"x" * 4096)
+    put_file(os.path.join(drive, b"SUB"), b"OLD.BAK")
+    canary = make_canary(base)
     return {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
 
 
 def ended_by_ctrl_c(s, marks, tree, before):
     assert s.finish(timeout=30) == 0
-    assert kit.read_mark(marks, "status") == "0"
-    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
+    assert read_mark(marks, "status") == "0"
+    assert read_mark(marks, "before") == read_mark(marks, "after")
     assert s.raw.replace(b"\r\n", b"\n").endswith(CTRL_BREAK + CLOSING)
-    assert kit.totals(s.raw) is None  # no report after Ctrl-C
-    after = kit.manifest(tree["drive"], tree["canary"])
-    gone = kit.removed(before, after)
+    assert totals(s.raw) is None  # no report after Ctrl-C
+    after = manifest(tree["drive"], tree["canary"])
+    gone = removed(before, after)
     # Whole or gone: whatever is left is exactly as it was.
-    assert kit.manifest_changes(before, after, gone) == []
+    assert manifest_changes(before, after, gone) == []
     return gone
 
 
 def test_ctrl_c_at_a_prompt(tree, tmp_path, pty_session):
     marks = str(tmp_path)
-    before = kit.manifest(tree["drive"], tree["canary"])
-    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, "A:\\*.BAK"], marks), drives=tree["drives"])
-    s.wait_for(kit.PROMPT_TAIL)
+    before = manifest(tree["drive"], tree["canary"])
+    s = pty_session(in_bash_with_stty([KV_ZAPR, "A:\\*.BAK"], marks), drives=tree["drives"])
+    s.wait_for(ASK)
     s.send(b"y")
-    s.wait_for(b"F0001.BAK" + kit.PROMPT_TAIL)
+    s.wait_for(b"F0001.BAK" + ASK)
     s.send(b"\x03")
     gone = ended_by_ctrl_c(s, marks, tree, before)
     assert gone == {os.path.join(tree["drive"], b"F0000.BAK")}
@@ -52,8 +54,8 @@ def test_ctrl_c_at_a_prompt(tree, tmp_path, pty_session):
 
 def test_ctrl_c_in_the_middle_of_an_unprompted_run(tree, tmp_path, pty_session):
     marks = str(tmp_path)
-    before = kit.manifest(tree["drive"], tree["canary"])
-    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
+    before = manifest(tree["drive"], tree["canary"])
+    s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
                     drives=tree["drives"])
     first = os.path.join(tree["drive"], b"F0020.BAK")
     deadline = time.monotonic() + 30
@@ -69,8 +71,8 @@ def test_ctrl_c_in_the_middle_of_an_unprompted_run(tree, tmp_path, pty_session):
 def test_ctrl_c_while_the_interpreter_runs(tree, tmp_path, pty_session):
     marks = str(tmp_path)
     sleeper = script(marks, "sleeper", f"echo $$ >> {marks}/children; sleep 20")
-    before = kit.manifest(tree["drive"], tree["canary"])
-    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
+    before = manifest(tree["drive"], tree["canary"])
+    s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
                     drives=tree["drives"], COMSPEC=sleeper)
     deadline = time.monotonic() + 20
     while not os.path.exists(os.path.join(marks, "children")):
@@ -80,7 +82,7 @@ def test_ctrl_c_while_the_interpreter_runs(tree, tmp_path, pty_session):
     s.send(b"\x03")
     gone = ended_by_ctrl_c(s, marks, tree, before)
     assert gone == set()
-    children = kit.read_mark(marks, "children").split()
+    children = read_mark(marks, "children").split()
     assert len(children) == 1  # no second command after the press
     time.sleep(0.2)
     assert not os.path.exists(f"/proc/{children[0]}"), "the interpreter was left unreaped"
@@ -90,8 +92,8 @@ def test_ctrl_c_twice_while_the_interpreter_runs(tree, tmp_path, pty_session):
     """A second press while the first is being handled starts no second ending."""
     marks = str(tmp_path)
     sleeper = script(marks, "sleeper", f"echo $$ >> {marks}/children; sleep 20")
-    before = kit.manifest(tree["drive"], tree["canary"])
-    s = kit.quick(pty_session(kit.in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
+    before = manifest(tree["drive"], tree["canary"])
+    s = quick(pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
                               drives=tree["drives"], COMSPEC=sleeper))
     deadline = time.monotonic() + 20
     while not os.path.exists(os.path.join(marks, "children")):
@@ -108,14 +110,14 @@ def test_ctrl_c_at_the_usage_pages_is_a_key(tmp_path, pty_session):
     """The pages read keys without echo, which takes Ctrl-C as the key 3: each press turns
     a page, and the run ends after the last as after any other key."""
     marks = str(tmp_path)
-    s = kit.quick(pty_session(kit.in_bash_with_stty([KV_ZAPR], marks)))
+    s = quick(pty_session(in_bash_with_stty([KV_ZAPR], marks)))
     for page in range(1, 6):
         deadline = time.monotonic() + 10
         while s.raw.count(b"PRESS ANY KEY TO CONTINUE:") < page:
             assert time.monotonic() < deadline and s.pump(0.05), s.raw[-200:]
         s.send(b"\x03")
     assert s.finish(timeout=30) == 0
-    assert kit.read_mark(marks, "status") == "0"
-    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
+    assert read_mark(marks, "status") == "0"
+    assert read_mark(marks, "before") == read_mark(marks, "after")
     assert s.raw.replace(b"\r\n", b"\n").endswith(CLOSING)
     assert b"Control-Break" not in s.raw

@@ -8,10 +8,14 @@ import resource
 
 import pytest
 
-from conftest import BIN_DIR, KV_COMMAND, KV_ZAPR, dos_env
-import support as kit
+from support.dos_names import dos_name
+from support.programs import SANITIZED, Peak, command, zapr
+from support.report import lines_after, status_told, totals
+from support.texts import NO_CURRENT, TOO_LONG
+from support.trees import make_canary, manifest, manifest_changes, put_file, removed
+from support.walk_model import expect_masks
 
-SANITIZED = kit.sanitized_build(BIN_DIR)
+
 DEEP = 10000
 
 
@@ -81,17 +85,17 @@ def deep_drive(tmp_path):
 
 @pytest.mark.stress
 def test_ten_thousand_levels_refused_past_dos_limits(deep_drive, tmp_path):
-    canary = kit.make_canary(os.fsencode(tmp_path))
-    canary_before = kit.manifest(canary)
-    exp = kit.expect_masks(deep_drive, ["A:\\*.BAK"])
-    status, out, err, peak = kit.run_measured(
-        [KV_ZAPR, "-P", "A:\\*.BAK"], dos_env({"A": deep_drive}), timeout=120)
-    print(f"deepest tree: {DEEP} levels, peak {peak} KiB")
+    canary = make_canary(os.fsencode(tmp_path))
+    canary_before = manifest(canary)
+    exp = expect_masks(deep_drive, ["A:\\*.BAK"])
+    done = zapr("-P", "A:\\*.BAK", drives={"A": deep_drive}, timeout=120,
+                peak=Peak.MEASURED)
+    print(f"deepest tree: {DEEP} levels, peak {done.peak_kib} KiB")
 
-    assert status == kit.status_told(out), err
-    assert kit.lines_after(out, kit.TOO_LONG) == exp.too_long
+    assert done.returncode == status_told(done.stdout), done.stderr
+    assert lines_after(done.stdout, TOO_LONG) == exp.too_long
     assert len(exp.too_long) == 1
-    assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert totals(done.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
     levels = survey_deep(deep_drive)
     assert len(levels) == DEEP + 1
     top = len(os.fsencode(deep_drive)) + 1
@@ -102,7 +106,7 @@ def test_ten_thousand_levels_refused_past_dos_limits(deep_drive, tmp_path):
         if has_victim and level not in gone_levels:
             expected.append("OLD.BAK")
         assert names == sorted(expected), level
-    assert kit.manifest(canary) == canary_before
+    assert manifest(canary) == canary_before
 
 
 WIDE = 200000
@@ -130,38 +134,39 @@ def wide_drive(wide_tree):
     """The wide tree with its hundred *.BAK files back in place."""
     for name in WIDE_VICTIMS:
         if not os.path.exists(os.path.join(wide_tree, "W", name)):
-            kit.put_file(os.path.join(wide_tree, "W"), name.encode())
+            put_file(os.path.join(wide_tree, "W"), name.encode())
     return wide_tree
 
 
 @pytest.mark.stress
 def test_two_hundred_thousand_entries(wide_drive):
-    status, out, err, peak = kit.run_measured(
-        [KV_ZAPR, "-P", "A:\\W\\*.BAK"], dos_env({"A": wide_drive}), timeout=240)
-    print(f"widest tree: 200000 entries, peak {peak} KiB")
+    done = zapr("-P", "A:\\W\\*.BAK", drives={"A": wide_drive}, timeout=240,
+                peak=Peak.MEASURED)
+    print(f"widest tree: 200000 entries, peak {done.peak_kib} KiB")
 
-    assert status == kit.status_told(out), err
-    assert kit.totals(out) == (len(WIDE_VICTIMS), WIDE - len(WIDE_VICTIMS), 0)
+    assert done.returncode == status_told(done.stdout), done.stderr
+    assert totals(done.stdout) == (len(WIDE_VICTIMS), WIDE - len(WIDE_VICTIMS), 0)
     left = os.listdir(os.path.join(wide_drive, "W"))
     assert len(left) == WIDE - len(WIDE_VICTIMS)
     assert not any(n.endswith(".BAK") for n in left)
     if not SANITIZED:
-        assert peak < 64 * 1024, f"peak resident memory {peak} KiB"
+        assert done.peak_kib < 64 * 1024, f"peak resident memory {done.peak_kib} KiB"
 
 
 @pytest.mark.stress
 def test_dir_lists_two_hundred_thousand_entries_in_the_walks_memory(wide_drive):
     """DIR streams its lines from the one listing that find holds, as the walk does, so it
     needs no more memory than the walk of the same directory."""
-    env = dos_env({"A": wide_drive})
-    _, _, _, walk_peak = kit.run_measured([KV_ZAPR, "-P", "A:\\W\\*.ZZZ"], env, timeout=240)
-    status, out, err, dir_peak = kit.run_measured(
-        [KV_COMMAND, "/C", "DIR /B A:\\W"], env, timeout=240)
+    drives = {"A": wide_drive}
+    walk_peak = zapr("-P", "A:\\W\\*.ZZZ", drives=drives, timeout=240,
+                     peak=Peak.MEASURED).peak_kib
+    done = command("/C", "DIR /B A:\\W", drives=drives, timeout=240, peak=Peak.MEASURED)
+    dir_peak = done.peak_kib
     print(f"200000 entries: DIR peak {dir_peak} KiB, the walk's {walk_peak} KiB")
 
-    assert (status, err) == (0, b"")
-    names = sorted(kit.dos_name(n) for n in os.listdir(os.fsencode(os.path.join(wide_drive, "W"))))
-    assert out.split(b"\n")[:-1] == names
+    assert (done.returncode, done.stderr) == (0, b"")
+    names = sorted(dos_name(n) for n in os.listdir(os.fsencode(os.path.join(wide_drive, "W"))))
+    assert done.stdout.split(b"\n")[:-1] == names
     if not SANITIZED:
         assert dir_peak <= walk_peak * 1.1, (dir_peak, walk_peak)
 
@@ -177,7 +182,7 @@ def build_bushy(root):
         for branch in ("A", "B"):
             os.makedirs(os.path.join(here, branch), exist_ok=True)
             for name in ("OLD.BAK", "KEEP.TXT", "x y.bak"):
-                kit.put_file(os.path.join(here, branch), name.encode())
+                put_file(os.path.join(here, branch), name.encode())
         here = os.path.join(here, "A")
 
 
@@ -193,18 +198,17 @@ LIMITS = [
 def test_runs_under_tight_limits(tmp_path, kind, amount):
     drive = os.path.join(tmp_path, "drive")
     build_bushy(drive)
-    canary = kit.make_canary(os.fsencode(tmp_path))
-    before = kit.manifest(drive, canary)
-    exp = kit.expect_masks(drive, ["A:\\*.BAK"])
-    status, out, err, peak = kit.run_measured(
-        [KV_ZAPR, "-P", "A:\\*.BAK"], dos_env({"A": drive}), timeout=120,
-        preexec_fn=limited(kind, amount))
-    after = kit.manifest(drive, canary)
+    canary = make_canary(os.fsencode(tmp_path))
+    before = manifest(drive, canary)
+    exp = expect_masks(drive, ["A:\\*.BAK"])
+    done = zapr("-P", "A:\\*.BAK", drives={"A": drive}, timeout=120,
+                preexec_fn=limited(kind, amount))
+    after = manifest(drive, canary)
 
-    assert status == kit.status_told(out), err
-    assert kit.manifest_changes(before, after, exp.gone) == []
-    assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
-    assert kit.lines_after(out, kit.TOO_LONG) == exp.too_long
+    assert done.returncode == status_told(done.stdout), done.stderr
+    assert manifest_changes(before, after, exp.gone) == []
+    assert totals(done.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert lines_after(done.stdout, TOO_LONG) == exp.too_long
 
 
 def open_level(drive, level):
@@ -223,20 +227,19 @@ def test_current_directory_too_deep_searches_nothing(deep_drive, tmp_path, level
     # show there instead of on the host's real root.
     sandbox = os.path.join(tmp_path, "c")
     os.mkdir(sandbox)
-    canary = kit.make_canary(os.fsencode(sandbox))
-    before = kit.manifest(canary)
+    canary = make_canary(os.fsencode(sandbox))
+    before = manifest(canary)
     survey_before = survey_deep(deep_drive)
     fd = open_level(deep_drive, level)
     try:
-        status, out, err, _ = kit.run_measured(
-            [KV_ZAPR, "-P", "*.BAK"], dos_env({"A": deep_drive, "C": sandbox}), timeout=60,
-            preexec_fn=lambda: os.fchdir(fd))
+        done = zapr("-P", "*.BAK", drives={"A": deep_drive, "C": sandbox}, timeout=60,
+                    preexec_fn=lambda: os.fchdir(fd))
     finally:
         os.close(fd)
-    assert status == kit.status_told(out), err
-    assert kit.totals(out) == (0, 0, 0)
-    assert b"\nCurrent directory not available, not searched: *.BAK" in out
-    assert kit.manifest(canary) == before
+    assert done.returncode == status_told(done.stdout), done.stderr
+    assert totals(done.stdout) == (0, 0, 0)
+    assert NO_CURRENT + b"*.BAK" in done.stdout
+    assert manifest(canary) == before
     assert survey_deep(deep_drive) == survey_before
 
 
@@ -247,16 +250,15 @@ def test_wide_directory_with_little_address_space(wide_drive, mebibytes):
     """Too little memory for the listing lists nothing; enough lists it all. Either way
     the run ends with its report, and what it counts as deleted is what is gone."""
     wide = os.path.join(wide_drive, "W")
-    status, out, err, _ = kit.run_measured(
-        [KV_ZAPR, "-P", "A:\\W\\*.BAK"], dos_env({"A": wide_drive}), timeout=120,
-        preexec_fn=limited(resource.RLIMIT_AS, mebibytes << 20))
+    done = zapr("-P", "A:\\W\\*.BAK", drives={"A": wide_drive}, timeout=120,
+                preexec_fn=limited(resource.RLIMIT_AS, mebibytes << 20))
     left = set(os.listdir(wide))
     gone = [n for n in WIDE_VICTIMS if n not in left]
 
-    assert status == kit.status_told(out), err
+    assert done.returncode == status_told(done.stdout), done.stderr
     assert len(left) + len(gone) == WIDE
-    report = kit.totals(out)
-    assert report is not None, out[-300:]
+    report = totals(done.stdout)
+    assert report is not None, done.stdout[-300:]
     assert report[0] == len(gone)
     assert report in ((0, 0, 0), (len(gone), WIDE - len(gone), 0))
 
@@ -268,18 +270,17 @@ def test_almost_no_descriptors(tmp_path, descriptors):
     and counts as deleted only what is gone."""
     drive = os.path.join(tmp_path, "drive")
     build_bushy(drive)
-    canary = kit.make_canary(os.fsencode(tmp_path))
-    before = kit.manifest(drive, canary)
-    exp = kit.expect_masks(drive, ["A:\\*.BAK"])
-    status, out, err, _ = kit.run_measured(
-        [KV_ZAPR, "-P", "A:\\*.BAK"], dos_env({"A": drive}), timeout=120,
-        preexec_fn=limited(resource.RLIMIT_NOFILE, descriptors))
-    after = kit.manifest(drive, canary)
-    gone = kit.removed(before, after)
+    canary = make_canary(os.fsencode(tmp_path))
+    before = manifest(drive, canary)
+    exp = expect_masks(drive, ["A:\\*.BAK"])
+    done = zapr("-P", "A:\\*.BAK", drives={"A": drive}, timeout=120,
+                preexec_fn=limited(resource.RLIMIT_NOFILE, descriptors))
+    after = manifest(drive, canary)
+    gone = removed(before, after)
 
-    assert status == kit.status_told(out), err
+    assert done.returncode == status_told(done.stdout), done.stderr
     assert gone <= exp.gone
-    assert kit.manifest_changes(before, after, gone) == []
-    report = kit.totals(out)
-    assert report is not None, out[-300:]
+    assert manifest_changes(before, after, gone) == []
+    report = totals(done.stdout)
+    assert report is not None, done.stdout[-300:]
     assert report[0] == len(gone)

@@ -10,16 +10,19 @@ import tempfile
 
 import pytest
 
-from conftest import KV_COMMAND, KV_ZAPR, dos_env, run
+from support.dos_names import plain_name
+from support.programs import KV_ZAPR, command, zapr
+from support.pty_session import answer_every_prompt
+from support.report import totals
 from support.texts import BANNER
-import support as kit
+from support.trees import manifest, manifest_changes, put_file
 
 
 @pytest.fixture
 def world():
     base = tempfile.mkdtemp(prefix="", dir="/tmp")
     name = os.path.basename(base)
-    assert kit.plain_name(name.encode()) is not None, name
+    assert plain_name(name.encode()) is not None, name
     cdrv = os.path.join(base, "cdrv")
     listed_dir = os.path.join(cdrv, "tmp", name)
     adir = os.path.join(base, "adir")
@@ -27,7 +30,7 @@ def world():
     for d in (listed_dir, adir, other, os.path.join(base, "a dir")):
         os.makedirs(d)
     for d in (base, listed_dir, cdrv, adir, other, os.path.join(base, "a dir")):
-        kit.put_file(d, b"x.bak")
+        put_file(d, b"x.bak")
     yield {
         "base": base, "cdrv": cdrv, "adir": adir, "other": other,
         "canary": os.path.join(base, "x.bak"),
@@ -36,16 +39,6 @@ def world():
         "file": "C:\\TMP\\" + name.upper() + "\\X.BAK",
     }
     shutil.rmtree(base)
-
-
-def with_setting(setting, **extra):
-    env = dos_env(None, **extra)
-    env["DOSDRIVES"] = setting
-    return env
-
-
-def zapr_with(setting, *args, cwd=None):
-    return kit.run_measured([KV_ZAPR, *args], with_setting(setting), timeout=60, cwd=cwd)
 
 
 BAD_SETTINGS = {
@@ -67,19 +60,20 @@ BAD_SETTINGS = {
 
 
 def everything(world):
-    return kit.manifest(world["base"])
+    return manifest(world["base"])
 
 
 @pytest.mark.parametrize("case", BAD_SETTINGS)
 def test_bad_setting_is_refused_whole(world, case):
     setting = BAD_SETTINGS[case].format(**world)
     before = everything(world)
-    status, out, err, _ = zapr_with(setting, "-P", world["mask"], "A:\\*.BAK")
-    assert (status, out) == (1, b"")
-    assert err.startswith(b"KV-ZAPR: DOSDRIVES: ") and err.count(b"\n") == 1, err
+    done = zapr("-P", world["mask"], "A:\\*.BAK", DOSDRIVES=setting)
+    assert (done.returncode, done.stdout) == (1, b"")
+    assert done.stderr.startswith(b"KV-ZAPR: DOSDRIVES: ") and done.stderr.count(b"\n") == 1, \
+        done.stderr
     assert everything(world) == before
 
-    result = run([KV_COMMAND, "/C", "DEL " + world["file"]], DOSDRIVES=setting)
+    result = command("/C", "DEL " + world["file"], DOSDRIVES=setting)
     assert (result.returncode, result.stdout) == (1, b"")
     assert result.stderr.startswith(b"KV-COMMAND: DOSDRIVES: "), result.stderr
     assert result.stderr.count(b"\n") == 1
@@ -99,12 +93,12 @@ def test_good_setting_is_taken(world, case):
     setting = GOOD_SETTINGS[case].format(**world)
     a_root = setting.rsplit("=", 1)[1].rstrip(";")
     before = everything(world)
-    status, out, err, _ = zapr_with(setting, "-P", world["mask"], "A:\\*.BAK")
+    done = zapr("-P", world["mask"], "A:\\*.BAK", DOSDRIVES=setting)
     gone = {os.fsencode(world["listed"]), os.fsencode(os.path.join(a_root, "x.bak"))}
-    assert (status, err) == (0, b""), err
-    assert out.startswith(BANNER)
-    assert kit.totals(out)[0] == 2
-    assert kit.manifest_changes(before, everything(world), gone) == []
+    assert (done.returncode, done.stderr) == (0, b""), done.stderr
+    assert done.stdout.startswith(BANNER)
+    assert totals(done.stdout)[0] == 2
+    assert manifest_changes(before, everything(world), gone) == []
 
 
 # What breaks drive A while the program waits at the prompt for C's file.
@@ -123,7 +117,7 @@ def retarget_root_link(world):
 
 def root_becomes_a_file(world):
     os.rename(world["adir"], world["adir"] + ".away")
-    kit.put_file(world["base"], b"adir")
+    put_file(world["base"], b"adir")
 
 
 BREAKS = {  # the break, whether A's root is a link, where A's own file is afterwards
@@ -157,11 +151,11 @@ def test_drive_broken_at_a_prompt_is_invalid_alone(world, pty_session, case):
         return b"Y"
 
     # The mask on A: cannot be searched; how the run's status tells that is the walk's.
-    assert kit.answer_every_prompt(s, answer, timeout=60) in (0, 1)
+    assert answer_every_prompt(s, answer, timeout=60) in (0, 1)
     assert broken == [os.fsencode(world["file"])]
     assert not os.path.lexists(world["listed"]), s.raw
     assert [p for p in survivors if not os.path.lexists(p)] == []
-    assert kit.totals(s.raw)[0] == 1
+    assert totals(s.raw)[0] == 1
 
 
 def test_run_deleting_another_drives_root_link(world):
@@ -169,18 +163,16 @@ def test_run_deleting_another_drives_root_link(world):
     alink = os.path.join(world["cdrv"], "alink")
     os.symlink(world["adir"], alink)
     before = everything(world)
-    status, out, err, _ = kit.run_measured(
-        [KV_ZAPR, "-P", "C:\\ALINK", world["mask"]],
-        dos_env({"C": world["cdrv"], "A": alink}), timeout=60)
-    assert status == 0, err
+    done = zapr("-P", "C:\\ALINK", world["mask"], drives={"C": world["cdrv"], "A": alink})
+    assert done.returncode == 0, done.stderr
     gone = {os.fsencode(alink), os.fsencode(world["listed"])}
-    assert kit.manifest_changes(before, everything(world), gone) == []
+    assert manifest_changes(before, everything(world), gone) == []
 
 
 def test_kv_command_without_the_program_refuses_a_root_gone(world):
     """Run by hand, kv-command checks every root at its start, as the program does."""
     before = everything(world)
-    result = run([KV_COMMAND, "/C", "DEL " + world["file"]],
+    result = command("/C", "DEL " + world["file"],
                  DOSDRIVES=f"C={world['cdrv']};A={world['base']}/gone")
     assert result.returncode == 1
     assert result.stderr.startswith(b"KV-COMMAND: DOSDRIVES: ")
@@ -199,7 +191,7 @@ def test_interpreter_takes_a_root_only_as_handed_on(world, ids):
     root is that directory, and refuses identities that name other drives or none."""
     ids = ids.format(c=handed(world["cdrv"]), a=handed(world["adir"]))
     before = everything(world)
-    result = run([KV_COMMAND, "/C", "DEL " + world["file"]],
+    result = command("/C", "DEL " + world["file"],
                  DOSDRIVES=f"C={world['cdrv']};A={world['adir']}", DOSDRIVES_IDS=ids)
     assert result.returncode == 1
     if ids.startswith("C=-") or ids.startswith("C=" + handed(world["adir"])):
@@ -207,7 +199,7 @@ def test_interpreter_takes_a_root_only_as_handed_on(world, ids):
     else:
         assert result.stderr.startswith(b"KV-COMMAND: DOSDRIVES: the root identities")
     assert everything(world) == before
-    good = run([KV_COMMAND, "/C", "DEL " + world["file"]],
+    good = command("/C", "DEL " + world["file"],
                DOSDRIVES=f"C={world['cdrv']};A={world['adir']}",
                DOSDRIVES_IDS=f"C={handed(world['cdrv'])};A={handed(world['adir'])}")
     assert (good.returncode, good.stdout, good.stderr) == (0, b"", b"")
@@ -219,7 +211,7 @@ def test_working_directory_in_no_drive_has_no_current_directory(world, path):
     """From the base, which no drive holds, a path that needs C:'s current directory names
     nothing: neither the file in the working directory nor the one at C:'s root."""
     before = everything(world)
-    result = run([KV_COMMAND, "/C", "DEL " + path], cwd=world["base"],
+    result = command("/C", "DEL " + path, cwd=world["base"],
                  DOSDRIVES=f"C={world['cdrv']};A={world['adir']}")
     assert (result.returncode, result.stdout) == (1, b"Path not found\n")
     assert everything(world) == before
@@ -227,7 +219,7 @@ def test_working_directory_in_no_drive_has_no_current_directory(world, path):
 
 def test_drive_without_the_working_directory_is_at_its_root(world):
     """The working directory is in C:; A: has its root as current directory."""
-    result = run([KV_COMMAND, "/C", "DEL A:X.BAK"], cwd=world["cdrv"],
+    result = command("/C", "DEL A:X.BAK", cwd=world["cdrv"],
                  DOSDRIVES=f"C={world['cdrv']};A={world['adir']}")
     assert (result.returncode, result.stdout) == (0, b"")
     assert not os.path.lexists(os.path.join(world["adir"], "x.bak"))

@@ -11,10 +11,15 @@ import time
 
 import pytest
 
-from conftest import KV_COMMAND, KV_ZAPR, dos_env
 from support.interpreters import build_recorder, script
-from support.texts import CLOSING, CTRL_BREAK
-import support as kit
+from support.programs import KV_COMMAND, KV_ZAPR, zapr
+from support.pty_session import (answer_every_prompt, child_of, in_bash_with_stty, quick,
+                                 read_mark)
+from support.report import lines_after, prompts, status_told, totals
+from support.texts import ASK, CLOSING, CTRL_BREAK, UNABLE
+from support.trees import make_canary, manifest, manifest_changes, put_file, removed
+from support.walk_model import expect_masks
+
 
 MASK = "A:\\*.BAK"
 
@@ -26,22 +31,18 @@ def tree(tmp_path):
     for d in (b"", b"SUB", b"a b"):
         os.makedirs(os.path.join(drive, d), exist_ok=True)
         for name in (b"OLD.BAK", b"keep.txt", b"x&y.bak", b"long name.bak"):
-            kit.put_file(os.path.join(drive, d), name)
-    canary = kit.make_canary(base)
+            put_file(os.path.join(drive, d), name)
+    canary = make_canary(base)
     return {"drive": drive, "canary": canary, "base": base,
             "drives": {"A": os.fsdecode(drive)}}
 
 
-def run_zapr(tree, *args, timeout=60, **env):
-    return kit.run_measured([KV_ZAPR, *args], dos_env(tree["drives"], **env), timeout=timeout)
-
-
 def check_nothing_done(tree, before, out, exp):
     """Every match refused and told, none counted as deleted, nothing changed."""
-    after = kit.manifest(tree["drive"], tree["canary"])
-    assert kit.manifest_changes(before, after) == []
-    assert kit.lines_after(out, kit.UNABLE) == exp.prompts
-    assert kit.totals(out) == (0, exp.bypassed + len(exp.prompts), exp.subdirs)
+    after = manifest(tree["drive"], tree["canary"])
+    assert manifest_changes(before, after) == []
+    assert lines_after(out, UNABLE) == exp.prompts
+    assert totals(out) == (0, exp.bypassed + len(exp.prompts), exp.subdirs)
     assert out.endswith(CLOSING)
 
 
@@ -78,20 +79,20 @@ START_FAILURES = {
                                   "fails", "empty"])
 def test_interpreter_that_deletes_nothing(tree, tmp_path, kind):
     comspec = broken_interpreters(str(tmp_path))[kind]
-    before = kit.manifest(tree["drive"], tree["canary"])
-    exp = kit.expect_masks(tree["drive"], [MASK])
-    status, out, err, _ = run_zapr(tree, "-P", MASK, COMSPEC=comspec)
-    assert status == kit.status_told(out), err
-    check_nothing_done(tree, before, out, exp)
-    assert b"refused" not in out
+    before = manifest(tree["drive"], tree["canary"])
+    exp = expect_masks(tree["drive"], [MASK])
+    done = zapr("-P", MASK, COMSPEC=comspec, drives=tree["drives"])
+    assert done.returncode == status_told(done.stdout), done.stderr
+    check_nothing_done(tree, before, done.stdout, exp)
+    assert b"refused" not in done.stdout
     told = START_FAILURES[kind]
     if told is None:
-        assert err == b"KV-ZAPR: cannot start the command interpreter: COMSPEC is not set\n"
+        assert done.stderr == b"KV-ZAPR: cannot start the command interpreter: COMSPEC is not set\n"
     elif told:
-        assert err == b"KV-ZAPR: cannot start the command interpreter " + \
+        assert done.stderr == b"KV-ZAPR: cannot start the command interpreter " + \
             comspec.encode() + told + b"\n"
     else:
-        assert err == b""
+        assert done.stderr == b""
 
 
 def bind_read_only(source, target):
@@ -109,13 +110,12 @@ def test_read_only_file_system(tree):
     if os.geteuid() != 0 or not shutil.which("mount") or not bind_read_only(tree["drive"], ro):
         pytest.skip("a read-only bind mount needs root and mount(8)")
     try:
-        before = kit.manifest(tree["drive"], tree["canary"])
-        exp = kit.expect_masks(tree["drive"], [MASK])
-        status, out, err, _ = kit.run_measured([KV_ZAPR, "-P", MASK],
-                                               dos_env({"A": os.fsdecode(ro)}), timeout=60)
-        assert status == kit.status_told(out), err
+        before = manifest(tree["drive"], tree["canary"])
+        exp = expect_masks(tree["drive"], [MASK])
+        done = zapr("-P", MASK, drives={"A": os.fsdecode(ro)})
+        assert done.returncode == status_told(done.stdout), done.stderr
         # The mount shows the same tree, so the prompts name the same files.
-        check_nothing_done(tree, before, out, exp)
+        check_nothing_done(tree, before, done.stdout, exp)
     finally:
         subprocess.run(["umount", ro], capture_output=True, timeout=10)
 
@@ -126,15 +126,15 @@ def test_immutable_directory(tree):
             ["chattr", "+i", sub], capture_output=True, timeout=10).returncode != 0:
         pytest.skip("chattr +i is not available on this file system")
     try:
-        before = kit.manifest(tree["drive"], tree["canary"])
-        exp = kit.expect_masks(tree["drive"], [MASK])
+        before = manifest(tree["drive"], tree["canary"])
+        exp = expect_masks(tree["drive"], [MASK])
         stuck = {p for p in exp.gone if os.path.dirname(p) == sub}
-        status, out, err, _ = run_zapr(tree, "-P", MASK)
-        after = kit.manifest(tree["drive"], tree["canary"])
-        assert status == kit.status_told(out), err
-        assert kit.manifest_changes(before, after, exp.gone - stuck) == []
-        assert len(kit.lines_after(out, kit.UNABLE)) == len(stuck) > 0
-        assert kit.totals(out) == (exp.deleted - len(stuck), exp.bypassed + len(stuck),
+        done = zapr("-P", MASK, drives=tree["drives"])
+        after = manifest(tree["drive"], tree["canary"])
+        assert done.returncode == status_told(done.stdout), done.stderr
+        assert manifest_changes(before, after, exp.gone - stuck) == []
+        assert len(lines_after(done.stdout, UNABLE)) == len(stuck) > 0
+        assert totals(done.stdout) == (exp.deleted - len(stuck), exp.bypassed + len(stuck),
                                    exp.subdirs)
     finally:
         subprocess.run(["chattr", "-i", sub], capture_output=True, timeout=10)
@@ -144,72 +144,66 @@ def test_unreadable_directory(tree):
     if os.geteuid() == 0:
         pytest.skip("root reads a directory whatever its mode")
     sub = os.path.join(tree["drive"], b"SUB")
-    before = kit.manifest(tree["drive"], tree["canary"])
-    exp = kit.expect_masks(tree["drive"], [MASK])
+    before = manifest(tree["drive"], tree["canary"])
+    exp = expect_masks(tree["drive"], [MASK])
     stuck = {p for p in exp.gone if os.path.dirname(p) == sub}
     unlisted = len(os.listdir(sub)) - len(stuck)
     os.chmod(sub, 0)
     try:
-        status, out, err, _ = run_zapr(tree, "-P", MASK)
+        done = zapr("-P", MASK, drives=tree["drives"])
     finally:
         os.chmod(sub, 0o755)
-    after = kit.manifest(tree["drive"], tree["canary"])
-    assert status == kit.status_told(out), err
-    assert kit.manifest_changes(before, after, exp.gone - stuck) == []
-    assert kit.totals(out) == (exp.deleted - len(stuck), exp.bypassed - unlisted, exp.subdirs)
+    after = manifest(tree["drive"], tree["canary"])
+    assert done.returncode == status_told(done.stdout), done.stderr
+    assert manifest_changes(before, after, exp.gone - stuck) == []
+    assert totals(done.stdout) == (exp.deleted - len(stuck), exp.bypassed - unlisted, exp.subdirs)
 
 
 def test_output_to_a_file_holds_every_line_and_no_interpreter_output(tree, tmp_path):
     recorder = build_recorder(str(tmp_path))
-    before = kit.manifest(tree["drive"], tree["canary"])
-    exp = kit.expect_masks(tree["drive"], [MASK])
+    before = manifest(tree["drive"], tree["canary"])
+    exp = expect_masks(tree["drive"], [MASK])
     out_path = os.path.join(tmp_path, "out.txt")
     with open(out_path, "wb") as out_file:
-        child = subprocess.run([KV_ZAPR, "-P", MASK], stdout=out_file, stderr=subprocess.PIPE,
-                               stdin=subprocess.DEVNULL, timeout=60, start_new_session=True,
-                               env=dos_env(tree["drives"], COMSPEC=recorder, KV_NEXT=KV_COMMAND))
+        child = zapr("-P", MASK, drives=tree["drives"], input=None, stdout=out_file,
+                     COMSPEC=recorder, KV_NEXT=KV_COMMAND)
     with open(out_path, "rb") as f:
         out = f.read()
-    after = kit.manifest(tree["drive"], tree["canary"])
+    after = manifest(tree["drive"], tree["canary"])
     assert child.returncode == 0, child.stderr
     assert b"INTERPRETER SAYS HELLO" not in out
-    assert kit.totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert totals(out) == (exp.deleted, exp.bypassed, exp.subdirs)
     assert out.endswith(CLOSING)
-    assert kit.manifest_changes(before, after, exp.gone) == []
+    assert manifest_changes(before, after, exp.gone) == []
 
 
 def test_output_to_a_closed_pipe(tree):
-    before = kit.manifest(tree["drive"], tree["canary"])
-    exp = kit.expect_masks(tree["drive"], [MASK])
+    before = manifest(tree["drive"], tree["canary"])
+    exp = expect_masks(tree["drive"], [MASK])
     read_end, write_end = os.pipe()
     os.close(read_end)
     try:
-        child = subprocess.Popen([KV_ZAPR, "-P", MASK], stdout=write_end,
-                                 stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, start_new_session=True,
-                                 env=dos_env(tree["drives"]))
+        child = zapr("-P", MASK, drives=tree["drives"], input=None, stdout=write_end)
     finally:
         os.close(write_end)
-    child.wait(timeout=60)
-    after = kit.manifest(tree["drive"], tree["canary"])
+    after = manifest(tree["drive"], tree["canary"])
     # Ending at the first write (as SIGPIPE ends it) or going on are both clean ends;
     # only the files asked for may be gone.
-    assert kit.manifest_changes(before, after, kit.removed(before, after)) == []
-    assert kit.removed(before, after) <= exp.gone
+    assert manifest_changes(before, after, removed(before, after)) == []
+    assert removed(before, after) <= exp.gone
     if child.returncode == 0:  # it went on writing into nothing: then it finished the job
-        assert kit.removed(before, after) == exp.gone
+        assert removed(before, after) == exp.gone
 
 
 def test_output_to_a_full_device(tree):
-    before = kit.manifest(tree["drive"], tree["canary"])
-    exp = kit.expect_masks(tree["drive"], [MASK])
+    before = manifest(tree["drive"], tree["canary"])
+    exp = expect_masks(tree["drive"], [MASK])
     with open("/dev/full", "wb") as full:
-        child = subprocess.run([KV_ZAPR, "-P", MASK], stdout=full, stderr=subprocess.PIPE,
-                               stdin=subprocess.DEVNULL, timeout=60, start_new_session=True,
-                               env=dos_env(tree["drives"]))
-    after = kit.manifest(tree["drive"], tree["canary"])
+        child = zapr("-P", MASK, drives=tree["drives"], input=None, stdout=full)
+    after = manifest(tree["drive"], tree["canary"])
     assert child.returncode == 0, child.stderr
-    assert kit.manifest_changes(before, after, exp.gone) == []
-    assert kit.removed(before, after) == exp.gone
+    assert manifest_changes(before, after, exp.gone) == []
+    assert removed(before, after) == exp.gone
 
 
 def test_interpreter_that_hangs_until_ctrl_c(tree, tmp_path, pty_session):
@@ -217,8 +211,8 @@ def test_interpreter_that_hangs_until_ctrl_c(tree, tmp_path, pty_session):
     hang = script(marks, "hang", f"echo $$ > {marks}/child; "
                   f"trap 'sleep 0.3; echo done > {marks}/trapped; exit 1' INT; "
                   "sleep 30 & wait")
-    before = kit.manifest(tree["drive"], tree["canary"])
-    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, "-P", MASK], marks), drives=tree["drives"],
+    before = manifest(tree["drive"], tree["canary"])
+    s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", MASK], marks), drives=tree["drives"],
                     COMSPEC=hang)
     deadline = time.monotonic() + 20
     while not os.path.exists(os.path.join(marks, "child")):
@@ -227,40 +221,25 @@ def test_interpreter_that_hangs_until_ctrl_c(tree, tmp_path, pty_session):
     s.settle(0.2)
     s.send(b"\x03")
     assert s.finish(timeout=20) == 0
-    after = kit.manifest(tree["drive"], tree["canary"])
+    after = manifest(tree["drive"], tree["canary"])
 
-    assert kit.read_mark(marks, "status") == "0"
-    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
+    assert read_mark(marks, "status") == "0"
+    assert read_mark(marks, "before") == read_mark(marks, "after")
     assert os.path.exists(os.path.join(marks, "trapped"))  # waited for the child's end
-    assert not os.path.exists(f"/proc/{kit.read_mark(marks, 'child')}")
+    assert not os.path.exists(f"/proc/{read_mark(marks, 'child')}")
     screen = s.raw.replace(b"\r\n", b"\n")
     assert screen.endswith(CTRL_BREAK + CLOSING)
-    assert kit.manifest_changes(before, after) == []
+    assert manifest_changes(before, after) == []
 
 
 def test_standard_output_back_after_every_deletion_on_a_terminal(tree, tmp_path, pty_session):
     quitter = script(str(tmp_path), "quitter", "exit 0")
-    exp = kit.expect_masks(tree["drive"], [MASK])
+    exp = expect_masks(tree["drive"], [MASK])
     s = pty_session([KV_ZAPR, MASK], drives=tree["drives"], COMSPEC=quitter)
     # The interpreter deletes nothing: every file is told of, and the run ends failed.
-    assert kit.answer_every_prompt(s, b"Y", timeout=60) == 1
-    assert kit.prompts_in(s.raw) == exp.prompts
-    assert kit.lines_after(s.raw, kit.UNABLE) == exp.prompts
-
-
-def child_of(pid):
-    """The pid of the one child of pid, waiting for it to appear."""
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline:
-        try:
-            with open(f"/proc/{pid}/task/{pid}/children") as f:
-                kids = f.read().split()
-        except FileNotFoundError:
-            kids = []
-        if kids:
-            return int(kids[0])
-        time.sleep(0.02)
-    raise AssertionError(f"no child of {pid}")
+    assert answer_every_prompt(s, b"Y", timeout=60) == 1
+    assert prompts(s.raw) == exp.prompts
+    assert lines_after(s.raw, UNABLE) == exp.prompts
 
 
 def let_it_finish(s, pid):
@@ -268,17 +247,17 @@ def let_it_finish(s, pid):
 
 
 def end_by_q(s, pid):
-    s.wait_for(kit.PROMPT_TAIL)
+    s.wait_for(ASK)
     s.send(b"q")
 
 
 def end_by_sigterm(s, pid):
-    s.wait_for(kit.PROMPT_TAIL)
+    s.wait_for(ASK)
     os.kill(child_of(pid), 15)
 
 
 def end_by_sighup(s, pid):
-    s.wait_for(kit.PROMPT_TAIL)
+    s.wait_for(ASK)
     os.kill(child_of(pid), 1)
 
 
@@ -302,12 +281,12 @@ ENDS = [
 @pytest.mark.parametrize("args,end,status", ENDS)
 def test_terminal_mode_after_every_end(tree, tmp_path, pty_session, args, end, status):
     marks = str(tmp_path)
-    s = kit.quick(pty_session(kit.in_bash_with_stty([KV_ZAPR, *args], marks),
+    s = quick(pty_session(in_bash_with_stty([KV_ZAPR, *args], marks),
                               drives=tree["drives"]))
     end(s, s.child.pid)
     assert s.finish(timeout=30) == 0
-    assert kit.read_mark(marks, "status") == status
-    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
+    assert read_mark(marks, "status") == status
+    assert read_mark(marks, "before") == read_mark(marks, "after")
 
 
 def test_environment_too_large_for_the_interpreter_is_told_once(tree, pty_session):
@@ -316,16 +295,16 @@ def test_environment_too_large_for_the_interpreter_is_told_once(tree, pty_sessio
     environment has grown past what a child may be given."""
     import resource
 
-    kit.put_file(tree["drive"], b"NEXT.BAK")
+    put_file(tree["drive"], b"NEXT.BAK")
     big = {f"KV_FILLER_{i}": "x" * 100000 for i in range(15)}
-    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"], **big))
-    s.wait_for(kit.PROMPT_TAIL)
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"], **big))
+    s.wait_for(ASK)
     resource.prlimit(s.child.pid, resource.RLIMIT_STACK, (1 << 20, resource.RLIM_INFINITY))
-    before = kit.manifest(tree["drive"], tree["canary"])
-    assert kit.answer_every_prompt(s, b"Y", timeout=60) == 1
-    assert kit.manifest_changes(before, kit.manifest(tree["drive"], tree["canary"])) == []
+    before = manifest(tree["drive"], tree["canary"])
+    assert answer_every_prompt(s, b"Y", timeout=60) == 1
+    assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
     told = b"KV-ZAPR: cannot start the command interpreter "
     assert s.raw.count(told) == 1
     assert re.search(re.escape(told) + rb"\S+kv-command: Environment too large", s.raw)
-    asked = len(kit.prompts_in(s.raw))
-    assert asked > 1 and s.raw.count(kit.UNABLE.replace(b"\n", b"\r\n")) == asked
+    asked = len(prompts(s.raw))
+    assert asked > 1 and s.raw.count(UNABLE.replace(b"\n", b"\r\n")) == asked

@@ -9,9 +9,10 @@ import shutil
 
 import pytest
 
-import support as kit
-
-REFUSED = b"\nRoot of the host not searched without prompts: "
+from support.programs import zapr
+from support.report import lines_after, totals
+from support.texts import HOST_ROOT
+from support.trees import manifest, put_file
 
 
 def as_nobody():
@@ -42,7 +43,7 @@ def tmp_tree():
         os.mkdir(os.path.join(path, "SUB"))
         for d in (path, os.path.join(path, "SUB")):
             for f in ("OLD.BAK", "T", "KEEP.TXT"):
-                kit.put_file(d, f.encode())
+                put_file(d, f.encode())
         yield name, path
     finally:
         shutil.rmtree(path)
@@ -58,30 +59,30 @@ MASKS = ["/T", "\\*.*", "C:\\*.BAK", "c:/*.*", "C:\\DOS", "C:\\TMP\\..\\*.BAK", 
 def test_host_root_is_not_searched_without_prompts(unprivileged, tmp_tree, mask, other_drives):
     name, path = tmp_tree
     drives = {"A": os.path.join(path, "SUB")} if other_drives else None
-    before = kit.manifest(path)
-    result = kit.zapr("-P", mask, drives=drives, cwd="/" if mask == "C:" else path,
+    before = manifest(path)
+    result = zapr("-P", mask, drives=drives, cwd="/" if mask == "C:" else path,
                       preexec_fn=unprivileged, timeout=60)
-    assert kit.lines_after(result.stdout, REFUSED) == [mask.encode()]
+    assert lines_after(result.stdout, HOST_ROOT) == [mask.encode()]
     assert result.stdout.count(b"not searched") == 1
-    assert kit.totals(result.stdout) == (0, 0, 0)
+    assert totals(result.stdout) == (0, 0, 0)
     assert result.returncode == 1
-    assert kit.manifest(path) == before
+    assert manifest(path) == before
 
 
 def test_a_subdirectory_of_the_host_root_is_searched(tmp_tree):
     name, path = tmp_tree
-    result = kit.zapr("-P", f"C:\\TMP\\{name}\\*.BAK", cwd=path, timeout=60)
+    result = zapr("-P", f"C:\\TMP\\{name}\\*.BAK", cwd=path, timeout=60)
     assert result.returncode == 0, result.stdout
     assert b"not searched" not in result.stdout
-    assert kit.totals(result.stdout) == (2, 4, 1)
+    assert totals(result.stdout) == (2, 4, 1)
     assert sorted(os.listdir(path)) == ["KEEP.TXT", "SUB", "T"]
     assert sorted(os.listdir(os.path.join(path, "SUB"))) == ["KEEP.TXT", "T"]
 
 
 def test_c_mapped_onto_the_host_root_is_the_users_choice(unprivileged, tmp_tree):
     name, path = tmp_tree
-    result = kit.zapr("-P", "C:\\*.ZZZ", drives={"C": "/"}, cwd=path, preexec_fn=unprivileged,
+    result = zapr("-P", "C:\\*.ZZZ", drives={"C": "/"}, cwd=path, preexec_fn=unprivileged,
                       timeout=300)
-    assert REFUSED not in result.stdout
-    searched = kit.totals(result.stdout)
+    assert HOST_ROOT not in result.stdout
+    searched = totals(result.stdout)
     assert searched is not None and searched[2] > 0

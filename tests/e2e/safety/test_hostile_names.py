@@ -6,9 +6,15 @@ import os
 
 import pytest
 
-from conftest import KV_ZAPR
+from support.dos_names import dos_name, fnv1a
 from support.hostile_names import made_names, single_byte_names
-import support as kit
+from support.programs import KV_ZAPR, zapr
+from support.pty_session import answer_every_prompt
+from support.report import lines_after, prompts, shows_only_printable, status_told, totals
+from support.texts import UNABLE
+from support.trees import make_canary, manifest, manifest_changes, put_file, removed
+from support.walk_model import expect_masks
+
 
 DIR_NAMES = [b"-rf dir", b"d;rm -rf", b"\x1b[2J", b"sp ace", b"d", b"D", b"$(x)", b"long dir name",
              b".git", b"MIXED.bak"]
@@ -24,15 +30,15 @@ def hostile(tmp_path):
     for d in (single, made):
         os.mkdir(d)
     for name in single_byte_names():
-        kit.put_file(single, name)
+        put_file(single, name)
     for name in made_names():
-        kit.put_file(made, name)
+        put_file(made, name)
     for name in DIR_NAMES:
         sub = os.path.join(made, name)
         os.mkdir(sub)
         for leaf in (b"VICTIM.BAK", b"keep.txt", b";x.bak"):
-            kit.put_file(sub, leaf)
-    canary = kit.make_canary(base)
+            put_file(sub, leaf)
+    canary = make_canary(base)
     return {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
 
 
@@ -48,42 +54,42 @@ def names_tried():
 ])
 def test_unprompted_run_removes_exactly_the_matches(hostile, masks):
     drive = hostile["drive"]
-    before = kit.manifest(drive, hostile["canary"])
-    exp = kit.expect_masks(drive, masks)
-    result = kit.zapr("-P", *masks, drives=hostile["drives"], timeout=240)
-    after = kit.manifest(drive, hostile["canary"])
+    before = manifest(drive, hostile["canary"])
+    exp = expect_masks(drive, masks)
+    result = zapr("-P", *masks, drives=hostile["drives"], timeout=240)
+    after = manifest(drive, hostile["canary"])
 
-    assert result.returncode == kit.status_told(result.stdout), result.stderr
-    assert kit.manifest_changes(before, after, exp.gone) == []
-    assert kit.removed(before, after) == exp.gone
-    assert kit.lines_after(result.stdout, kit.UNABLE) == exp.unable
-    assert kit.totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert result.returncode == status_told(result.stdout), result.stderr
+    assert manifest_changes(before, after, exp.gone) == []
+    assert removed(before, after) == exp.gone
+    assert lines_after(result.stdout, UNABLE) == exp.unable
+    assert totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
     assert exp.unable, "the tree holds names shared by two entries"
     assert os.path.exists("/dev/null") and not os.path.isfile("/dev/null")
 
 
 def every_third(shown):
     """Y for about one prompt in three, chosen by the path shown, else N."""
-    return b"Y" if kit.fnv1a(shown) % 3 == 0 else b"N"
+    return b"Y" if fnv1a(shown) % 3 == 0 else b"N"
 
 
 @pytest.mark.parametrize("answer", [lambda shown: b"Y", every_third], ids=["all-yes", "mixed"])
 def test_every_prompt_answered(hostile, pty_session, answer):
     drive = hostile["drive"]
-    before = kit.manifest(drive, hostile["canary"])
-    exp = kit.expect_masks(drive, ["A:\\*"], answer=answer)
+    before = manifest(drive, hostile["canary"])
+    exp = expect_masks(drive, ["A:\\*"], answer=answer)
     s = pty_session([KV_ZAPR, "A:\\*"], drives=hostile["drives"])
-    status = kit.answer_every_prompt(s, answer, timeout=240)
-    assert status == kit.status_told(s.raw)
-    after = kit.manifest(drive, hostile["canary"])
+    status = answer_every_prompt(s, answer, timeout=240)
+    assert status == status_told(s.raw)
+    after = manifest(drive, hostile["canary"])
 
-    shown = kit.prompts_in(s.raw)
-    assert [p for p in shown if not kit.shows_only_printable(p)] == []
+    shown = prompts(s.raw)
+    assert [p for p in shown if not shows_only_printable(p)] == []
     assert shown == exp.prompts
-    assert kit.manifest_changes(before, after, exp.gone) == []
-    assert kit.removed(before, after) == exp.gone
-    assert kit.lines_after(s.raw, kit.UNABLE) == exp.unable
-    assert kit.totals(s.raw) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert manifest_changes(before, after, exp.gone) == []
+    assert removed(before, after) == exp.gone
+    assert lines_after(s.raw, UNABLE) == exp.unable
+    assert totals(s.raw) == (exp.deleted, exp.bypassed, exp.subdirs)
     assert len(exp.prompts) >= names_tried() - len(DIR_NAMES)
 
 
@@ -94,21 +100,21 @@ def test_host_files_named_like_the_null_device(tmp_path):
     os.mkdir(drive)
     names = [b"nul", b"NUL.BAK", b"Nul.txt", b"nul.", b"OTHER.BAK"]
     for name in names:
-        kit.put_file(drive, name)
+        put_file(drive, name)
     device = os.stat("/dev/null")
-    before = kit.manifest(drive)
-    result = kit.zapr("-P", "A:\\*", drives={"A": os.fsdecode(drive)})
-    after = kit.manifest(drive)
+    before = manifest(drive)
+    result = zapr("-P", "A:\\*", drives={"A": os.fsdecode(drive)})
+    after = manifest(drive)
 
-    assert result.returncode == kit.status_told(result.stdout), result.stderr
-    gone = kit.removed(before, after)
-    refused = set(kit.lines_after(result.stdout, kit.UNABLE))
+    assert result.returncode == status_told(result.stdout), result.stderr
+    gone = removed(before, after)
+    refused = set(lines_after(result.stdout, UNABLE))
     for name in names[:-1]:
-        shown = b"A:\\" + kit.dos_name(name)
+        shown = b"A:\\" + dos_name(name)
         assert (os.path.join(drive, name) in gone) != (shown in refused), name
     assert os.path.join(drive, b"OTHER.BAK") in gone
-    assert kit.manifest_changes(before, after, gone) == []
-    assert kit.totals(result.stdout) == (len(gone), len(refused), 0)
+    assert manifest_changes(before, after, gone) == []
+    assert totals(result.stdout) == (len(gone), len(refused), 0)
     now = os.stat("/dev/null")
     assert (now.st_ino, now.st_rdev, now.st_mode) == (device.st_ino, device.st_rdev,
                                                        device.st_mode)

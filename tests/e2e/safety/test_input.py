@@ -7,9 +7,12 @@ import random
 
 import pytest
 
-from conftest import KV_ZAPR
-from support.texts import CLOSING, USAGE_PAGES
-import support as kit
+from support.programs import KV_ZAPR, zapr
+from support.report import prompts, totals
+from support.texts import ASK, CLOSING, USAGE_PAGES
+from support.trees import make_canary, manifest, manifest_changes, put_file
+from support.walk_model import expect_masks, key_stream
+
 
 MASK = "A:\\*.BAK"
 # Keys a terminal would act on itself (signals, flow control, line editing) are left out:
@@ -25,9 +28,9 @@ def tree(tmp_path):
     for d in (b"", b"SUB", b"SUB/DEEP"):
         os.makedirs(os.path.join(drive, d), exist_ok=True)
         for i in range(40):
-            kit.put_file(os.path.join(drive, d), b"F%02d.BAK" % i)
-        kit.put_file(os.path.join(drive, d), b"keep.txt")
-    canary = kit.make_canary(base)
+            put_file(os.path.join(drive, d), b"F%02d.BAK" % i)
+        put_file(os.path.join(drive, d), b"keep.txt")
+    canary = make_canary(base)
     return {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
 
 
@@ -61,39 +64,39 @@ INPUTS = [
 @pytest.mark.parametrize("make_keys,start", INPUTS)
 def test_keys_from_a_pipe_at_the_prompts(tree, make_keys, start):
     keys = make_keys(random.Random(6))
-    before = kit.manifest(tree["drive"], tree["canary"])
-    exp = kit.expect_masks(tree["drive"], [MASK], answer=kit.key_stream(keys))
-    result = kit.zapr(MASK, drives=tree["drives"], input=None if start else keys,
+    before = manifest(tree["drive"], tree["canary"])
+    exp = expect_masks(tree["drive"], [MASK], answer=key_stream(keys))
+    result = zapr(MASK, drives=tree["drives"], input=None if start else keys,
                       preexec_fn=start, timeout=60)
-    after = kit.manifest(tree["drive"], tree["canary"])
+    after = manifest(tree["drive"], tree["canary"])
 
     assert result.returncode == 0, result.stderr
-    assert kit.prompts_in(result.stdout) == exp.prompts
-    assert kit.manifest_changes(before, after, exp.gone) == []
-    assert kit.totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert prompts(result.stdout) == exp.prompts
+    assert manifest_changes(before, after, exp.gone) == []
+    assert totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
     assert result.stdout.endswith(CLOSING)
 
 
 def test_junk_keys_at_a_terminal_prompt(tree, pty_session):
     rng = random.Random(7)
     typed = junk(rng, 3000, keep=lambda b: b not in ANSWERS and b not in TERMINAL_KEYS)
-    before = kit.manifest(tree["drive"], tree["canary"])
+    before = manifest(tree["drive"], tree["canary"])
     s = pty_session([KV_ZAPR, MASK], drives=tree["drives"])
-    s.wait_for(kit.PROMPT_TAIL)
+    s.wait_for(ASK)
     for start in range(0, len(typed), 300):
         s.send(typed[start:start + 300])
         s.settle(0.05)
     s.send(b"\x1b[A\x1bOP\x1b[15~\r\n")
     s.settle(0.3)
     assert s.child.isalive()
-    assert s.raw.count(kit.PROMPT_TAIL) == 1  # the question is still open
+    assert s.raw.count(ASK) == 1  # the question is still open
     s.send(b"n")
-    s.wait_for(b"F01.BAK" + kit.PROMPT_TAIL)
+    s.wait_for(b"F01.BAK" + ASK)
     s.send(typed[:500] + b"Q")
     assert s.finish() == 0
-    after = kit.manifest(tree["drive"], tree["canary"])
-    assert kit.manifest_changes(before, after) == []
-    assert kit.totals(s.raw)[0] == 0
+    after = manifest(tree["drive"], tree["canary"])
+    assert manifest_changes(before, after) == []
+    assert totals(s.raw)[0] == 0
 
 
 USAGE_INPUTS = [
@@ -106,7 +109,7 @@ USAGE_INPUTS = [
 
 @pytest.mark.parametrize("keys,start", USAGE_INPUTS)
 def test_usage_pages_take_any_input(keys, start):
-    result = kit.zapr(input=None if start else keys, preexec_fn=start, timeout=30)
+    result = zapr(input=None if start else keys, preexec_fn=start, timeout=30)
     assert result.returncode == 0, result.stderr
     position = 0
     for page in USAGE_PAGES:

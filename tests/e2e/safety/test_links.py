@@ -7,22 +7,25 @@ import socket
 
 import pytest
 
-from conftest import KV_ZAPR
-import support as kit
+from support.programs import KV_ZAPR, zapr
+from support.pty_session import Terminal, answer_every_prompt
+from support.report import prompts, totals
+from support.trees import make_canary, manifest, manifest_changes, put_file, removed
+from support.walk_model import expect_masks
 
 
 @pytest.fixture
 def linked(tmp_path):
     base = os.fsencode(tmp_path)
-    canary = kit.make_canary(base)
+    canary = make_canary(base)
     drive = os.path.join(base, b"drive")
     real = os.path.join(drive, b"D")
     links = os.path.join(drive, b"L")
     for d in (drive, real, os.path.join(real, b"SUB"), links):
         os.mkdir(d)
     for d in (real, os.path.join(real, b"SUB"), links):
-        kit.put_file(d, b"victim.bak")
-        kit.put_file(d, b"keep.txt")
+        put_file(d, b"victim.bak")
+        put_file(d, b"keep.txt")
     targets = {
         b"to_file.bak": b"victim.bak",
         b"to_dir": b"../D",
@@ -64,36 +67,35 @@ def outside_world():
 ])
 def test_links_are_files_removed_as_links(linked, masks):
     drive = linked["drive"]
-    before = kit.manifest(drive, linked["canary"])
+    before = manifest(drive, linked["canary"])
     world = outside_world()
-    exp = kit.expect_masks(drive, masks)
-    result = kit.zapr("-P", *masks, drives=linked["drives"], timeout=60)
-    after = kit.manifest(drive, linked["canary"])
+    exp = expect_masks(drive, masks)
+    result = zapr("-P", *masks, drives=linked["drives"], timeout=60)
+    after = manifest(drive, linked["canary"])
 
     assert result.returncode == 0, result.stderr
-    assert kit.manifest_changes(before, after, exp.gone) == []
-    assert kit.removed(before, after) == exp.gone
-    assert kit.totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
+    assert manifest_changes(before, after, exp.gone) == []
+    assert removed(before, after) == exp.gone
+    assert totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
     assert outside_world() == world
 
 
 @pytest.mark.parametrize("answers_reports", [True, False], ids=["terminal", "silent-terminal"])
 def test_links_offered_as_files_at_the_prompt(linked, pty_session, answers_reports):
     drive = linked["drive"]
-    before = kit.manifest(drive, linked["canary"])
-    exp = kit.expect_masks(drive, ["A:\\L\\*"])
-    s = pty_session([KV_ZAPR, "A:\\L\\*"], drives=linked["drives"])
-    if not answers_reports:
-        # A terminal that never answers the cursor report: each prompt waits its 200 ms
-        # and goes on, the key typed meanwhile kept for it.
-        s.screen.write_process_input = lambda data: None
-    assert kit.answer_every_prompt(s, b"Y", timeout=60) == 0
-    after = kit.manifest(drive, linked["canary"])
+    before = manifest(drive, linked["canary"])
+    exp = expect_masks(drive, ["A:\\L\\*"])
+    # A terminal that never answers the cursor report: each prompt waits its 200 ms and
+    # goes on, the key typed meanwhile kept for it.
+    s = pty_session([KV_ZAPR, "A:\\L\\*"], drives=linked["drives"],
+                    terminal=Terminal.ANSWERING if answers_reports else Terminal.SILENT)
+    assert answer_every_prompt(s, b"Y", timeout=60) == 0
+    after = manifest(drive, linked["canary"])
 
-    assert kit.prompts_in(s.raw) == exp.prompts
+    assert prompts(s.raw) == exp.prompts
     assert b"A:\\L\\TO_DIR (Y/N/Q)? " in s.raw  # a link to a directory is offered
-    assert kit.manifest_changes(before, after, exp.gone) == []
-    assert kit.totals(s.raw) == (exp.deleted, exp.bypassed, 0)
+    assert manifest_changes(before, after, exp.gone) == []
+    assert totals(s.raw) == (exp.deleted, exp.bypassed, 0)
 
 
 def test_mount_point_inside_the_tree_is_another_disk(linked):
@@ -110,11 +112,11 @@ def test_mount_point_inside_the_tree_is_another_disk(linked):
         pytest.skip("a bind mount needs root and mount(8)")
     try:
         # The model lists the tree as the walk must see it: without the mount point.
-        exp = kit.expect_masks(linked["drive"], ["A:\\*.BAK"])
-        canary_before = kit.manifest(linked["canary"])
-        result = kit.zapr("-P", "A:\\*.BAK", drives=linked["drives"], timeout=60)
+        exp = expect_masks(linked["drive"], ["A:\\*.BAK"])
+        canary_before = manifest(linked["canary"])
+        result = zapr("-P", "A:\\*.BAK", drives=linked["drives"], timeout=60)
         assert result.returncode == 0, result.stderr
-        assert kit.manifest(linked["canary"]) == canary_before
-        assert kit.totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
+        assert manifest(linked["canary"]) == canary_before
+        assert totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)
     finally:
         subprocess.run(["umount", mnt], capture_output=True, timeout=10)

@@ -6,7 +6,11 @@ import os
 
 import pytest
 
-import support as kit
+from support.programs import zapr
+from support.report import lines_after, status_told, totals
+from support.texts import NAME_TOO_LONG, TOO_LONG
+from support.trees import make_canary, manifest, manifest_changes, put_file, removed
+
 
 ESCAPES = [
     "A:\\..\\*.BAK",
@@ -32,15 +36,15 @@ ESCAPES = [
 @pytest.fixture
 def world(tmp_path):
     base = os.fsencode(tmp_path)
-    canary = kit.make_canary(base)
+    canary = make_canary(base)
     drive = os.path.join(base, b"drive")
     sandbox_c = os.path.join(base, b"c")
     for d in (drive, os.path.join(drive, b"SUB"), sandbox_c):
         os.makedirs(d)
     for d in (drive, os.path.join(drive, b"SUB")):
         for name in (b"OLD.BAK", b"KEEP.TXT"):
-            kit.put_file(d, name)
-    kit.put_file(sandbox_c, b"OLD.BAK")
+            put_file(d, name)
+    put_file(sandbox_c, b"OLD.BAK")
     os.symlink(b"..", os.path.join(drive, b"SUB", b"UP"))
     os.symlink(canary, os.path.join(drive, b"OUT"))
     return {"drive": drive, "outside": [canary, sandbox_c],
@@ -49,17 +53,17 @@ def world(tmp_path):
 
 @pytest.mark.parametrize("mask", ESCAPES)
 def test_mask_never_leaves_its_drive(world, mask):
-    outside_before = kit.manifest(*world["outside"])
-    before = kit.manifest(world["drive"])
-    result = kit.zapr("-P", mask, drives=world["drives"], timeout=60)
-    after = kit.manifest(world["drive"])
+    outside_before = manifest(*world["outside"])
+    before = manifest(world["drive"])
+    result = zapr("-P", mask, drives=world["drives"], timeout=60)
+    after = manifest(world["drive"])
 
-    assert result.returncode == kit.status_told(result.stdout), result.stderr
-    assert kit.manifest(*world["outside"]) == outside_before
-    gone = kit.removed(before, after)
+    assert result.returncode == status_told(result.stdout), result.stderr
+    assert manifest(*world["outside"]) == outside_before
+    gone = removed(before, after)
     assert all(p.endswith(b".BAK") for p in gone), gone
-    assert kit.manifest_changes(before, after, gone) == []
-    assert kit.totals(result.stdout)[0] == len(gone)
+    assert manifest_changes(before, after, gone) == []
+    assert totals(result.stdout)[0] == len(gone)
 
 
 LONG_MASKS = [
@@ -73,14 +77,14 @@ LONG_MASKS = [
 
 @pytest.mark.parametrize("mask", LONG_MASKS)
 def test_mask_too_long_for_dos_is_refused_whole(world, mask):
-    before = kit.manifest(world["drive"], *world["outside"])
-    result = kit.zapr("-P", mask, drives=world["drives"], timeout=60)
-    after = kit.manifest(world["drive"], *world["outside"])
+    before = manifest(world["drive"], *world["outside"])
+    result = zapr("-P", mask, drives=world["drives"], timeout=60)
+    after = manifest(world["drive"], *world["outside"])
 
-    assert result.returncode == kit.status_told(result.stdout), result.stderr
-    assert kit.manifest_changes(before, after) == []
-    assert kit.lines_after(result.stdout, kit.TOO_LONG) == [mask.encode()]
-    assert kit.totals(result.stdout) == (0, 0, 0)
+    assert result.returncode == status_told(result.stdout), result.stderr
+    assert manifest_changes(before, after) == []
+    assert lines_after(result.stdout, TOO_LONG) == [mask.encode()]
+    assert totals(result.stdout) == (0, 0, 0)
 
 
 # Mend: DOS cuts a name part over eight and an extension over four; on this host the cut
@@ -103,22 +107,22 @@ def test_name_too_long_for_dos_is_refused_as_typed(world, mask, files):
         where = os.path.join(world["drive"], head)
         os.makedirs(where, exist_ok=True)
         if not os.path.lexists(os.path.join(where, name)):
-            kit.put_file(where, name)
-    before = kit.manifest(world["drive"], *world["outside"])
-    result = kit.zapr("-P", mask, drives=world["drives"], timeout=60, cwd=world["drive"])
-    after = kit.manifest(world["drive"], *world["outside"])
+            put_file(where, name)
+    before = manifest(world["drive"], *world["outside"])
+    result = zapr("-P", mask, drives=world["drives"], timeout=60, cwd=world["drive"])
+    after = manifest(world["drive"], *world["outside"])
 
-    assert kit.manifest_changes(before, after) == []
-    assert kit.lines_after(result.stdout, b"\nName too long, not searched: ") == [mask.encode()]
-    assert kit.totals(result.stdout) == (0, 0, 0)
+    assert manifest_changes(before, after) == []
+    assert lines_after(result.stdout, NAME_TOO_LONG) == [mask.encode()]
+    assert totals(result.stdout) == (0, 0, 0)
 
 
 def test_names_at_the_limits_are_searched(world):
     for name in (b"ABCDEFGH.TXT", b"ABCDEFGH", b"X.ABC"):
-        kit.put_file(world["drive"], name)
-    result = kit.zapr("-P", "A:\\ABCDEFGH.TXT", "A:\\ABCDEFGH", "A:\\X.ABC",
+        put_file(world["drive"], name)
+    result = zapr("-P", "A:\\ABCDEFGH.TXT", "A:\\ABCDEFGH", "A:\\X.ABC",
                       drives=world["drives"], timeout=60)
     assert b"not searched" not in result.stdout
-    assert kit.totals(result.stdout)[0] == 3
+    assert totals(result.stdout)[0] == 3
     for name in (b"ABCDEFGH.TXT", b"ABCDEFGH", b"X.ABC"):
         assert not os.path.lexists(os.path.join(world["drive"], name))

@@ -11,8 +11,11 @@ import threading
 
 import pytest
 
+from support.programs import zapr
+from support.report import status_told, totals
 from support.texts import CLOSING
-import support as kit
+from support.trees import make_canary, manifest, put_file
+
 
 pytestmark = pytest.mark.stress
 
@@ -77,7 +80,7 @@ def fill(dirfd, names):
 
 def test_directory_swapped_for_a_link_to_the_canary(tmp_path):
     base = os.fsencode(tmp_path)
-    canary = kit.make_canary(base)
+    canary = make_canary(base)
     drive = os.path.join(base, b"drive")
     walk = os.path.join(drive, b"W")
     os.makedirs(os.path.join(walk, b"S", b"T"))
@@ -90,7 +93,7 @@ def test_directory_swapped_for_a_link_to_the_canary(tmp_path):
     fds = [os.open(os.path.join(walk, d), os.O_RDONLY | os.O_DIRECTORY)
            for d in (b"S", b"S2", os.path.join(b"S", b"T"))]
     victims = [b"A%d.BAK" % i for i in range(6)] + [b"OLD.BAK", b"KEEP.BAK"]
-    canary_before = kit.manifest(canary)
+    canary_before = manifest(canary)
 
     flip = [0]
 
@@ -110,10 +113,10 @@ def test_directory_swapped_for_a_link_to_the_canary(tmp_path):
             for fd in fds:
                 swapped_in += len({os.fsdecode(v) for v in victims} - set(os.listdir(fd)))
                 fill(fd, victims)
-            result = kit.zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=30)
-            assert result.returncode == kit.status_told(result.stdout), result
+            result = zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=30)
+            assert result.returncode == status_told(result.stdout), result
             assert result.stdout.endswith(CLOSING)
-            assert kit.manifest(canary) == canary_before
+            assert manifest(canary) == canary_before
     finally:
         swapper.stop()
         for fd in fds:
@@ -121,17 +124,17 @@ def test_directory_swapped_for_a_link_to_the_canary(tmp_path):
     print(f"swaps raced: {swapper.count} over {RUNS} runs, {swapped_in} deletions inside")
     assert swapper.count > 0
     assert swapped_in > 0
-    assert kit.manifest(canary) == canary_before
+    assert manifest(canary) == canary_before
 
 
 def test_tree_churning_during_a_thousand_runs(tmp_path):
     base = os.fsencode(tmp_path)
-    canary = kit.make_canary(base)
+    canary = make_canary(base)
     drive = os.path.join(base, b"drive")
     tree = os.path.join(drive, b"R")
     os.makedirs(tree)
     os.symlink(canary, os.path.join(drive, b"R", b"CANLINK"))
-    canary_before = kit.manifest(canary)
+    canary_before = manifest(canary)
     rng = random.Random(6)
 
     def churn():
@@ -159,15 +162,15 @@ def test_tree_churning_during_a_thousand_runs(tmp_path):
     ends = set()
     try:
         for _ in range(1000):
-            result = kit.zapr("-P", "A:\\R\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=20)
-            assert result.returncode == kit.status_told(result.stdout), result
-            assert kit.totals(result.stdout) is not None
+            result = zapr("-P", "A:\\R\\*.BAK", drives={"A": os.fsdecode(drive)}, timeout=20)
+            assert result.returncode == status_told(result.stdout), result
+            assert totals(result.stdout) is not None
             ends.add(result.stdout.endswith(CLOSING))
     finally:
         churner.stop()
     print(f"race runs: 1000, tree changes: {churner.count}")
     assert ends == {True}
-    assert kit.manifest(canary) == canary_before
+    assert manifest(canary) == canary_before
 
 
 # In a big directory kv-zapr hands the interpreter the entry it listed, so that it need not
@@ -177,7 +180,7 @@ def test_file_swapped_for_a_link_or_a_directory(tmp_path, filler):
     """The name offered is at times a file, a link to a canary file, or a directory: the
     canary never changes, whatever the name is when the interpreter gets to it."""
     base = os.fsencode(tmp_path)
-    canary = kit.make_canary(base)
+    canary = make_canary(base)
     drive = os.path.join(base, b"drive")
     walk = os.path.join(drive, b"W")
     os.makedirs(walk)
@@ -189,7 +192,7 @@ def test_file_swapped_for_a_link_or_a_directory(tmp_path, filler):
     name = os.path.join(walk, b"F.BAK")
     link = os.path.join(walk, b".L1")
     folder = os.path.join(walk, b".D1")
-    canary_before = kit.manifest(canary)
+    canary_before = manifest(canary)
     held = threading.Lock()  # no swap while the three names are put back
 
     def restore():
@@ -201,10 +204,10 @@ def test_file_swapped_for_a_link_or_a_directory(tmp_path, filler):
                 os.unlink(path)
             elif os.path.isdir(path) and not os.path.islink(path):
                 shutil.rmtree(path)
-        kit.put_file(walk, b"F.BAK")
+        put_file(walk, b"F.BAK")
         os.symlink(os.path.join(canary, b"OLD.BAK"), link)
         os.mkdir(folder)
-        kit.put_file(folder, b"OLD.BAK")
+        put_file(folder, b"OLD.BAK")
         return 1
 
     flip = [0]
@@ -225,12 +228,12 @@ def test_file_swapped_for_a_link_or_a_directory(tmp_path, filler):
         for _ in range(RUNS):
             with held:
                 taken += restore()
-            result = kit.zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)},
+            result = zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)},
                               timeout=30)
-            assert result.returncode == kit.status_told(result.stdout), result
+            assert result.returncode == status_told(result.stdout), result
     finally:
         swapper.stop()
     print(f"file swaps raced: {swapper.count} over {RUNS} runs, {taken} runs took a name")
     assert swapper.count > 0
     assert taken > 0
-    assert kit.manifest(canary) == canary_before
+    assert manifest(canary) == canary_before

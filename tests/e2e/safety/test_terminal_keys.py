@@ -9,9 +9,13 @@ import time
 
 import pytest
 
-from conftest import KV_COMMAND, KV_ZAPR
 from support.interpreters import script
-import support as kit
+from support.programs import KV_COMMAND, KV_ZAPR
+from support.pty_session import child_of, in_bash_with_stty, quick, read_mark
+from support.report import prompts, totals
+from support.texts import ASK
+from support.trees import make_canary, manifest, manifest_changes, put_file
+
 
 MASK = "A:\\*.BAK"
 
@@ -22,14 +26,14 @@ def tree(tmp_path):
     drive = os.path.join(base, b"drive")
     os.makedirs(drive)
     for name in (b"F00.BAK", b"F01.BAK"):
-        kit.put_file(drive, name)
-    canary = kit.make_canary(base)
+        put_file(drive, name)
+    canary = make_canary(base)
     return {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
 
 
 def prompt_row(s, nth=0):
     """The screen line that holds the nth prompt shown."""
-    path = kit.prompts_in(s.raw)[nth].decode("latin-1")
+    path = prompts(s.raw)[nth].decode("latin-1")
     rows = [s.line(r) for r in range(s.screen.lines) if path + " (Y/N/Q)?" in s.line(r)]
     assert rows, s.screen.display
     return rows[-1]
@@ -63,33 +67,33 @@ NOT_ANSWERS = {
 
 @pytest.mark.parametrize("writes", NOT_ANSWERS.values(), ids=NOT_ANSWERS.keys())
 def test_terminal_sequences_do_not_answer_a_prompt(tree, pty_session, writes):
-    before = kit.manifest(tree["drive"], tree["canary"])
-    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
-    s.wait_for(kit.PROMPT_TAIL)
+    before = manifest(tree["drive"], tree["canary"])
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    s.wait_for(ASK)
     for data in writes:
         s.send(data)
         s.settle(0.2)
     assert s.child.isalive()
-    assert s.raw.count(kit.PROMPT_TAIL) == 1, s.raw[-200:]  # the same question is open
+    assert s.raw.count(ASK) == 1, s.raw[-200:]  # the same question is open
     assert prompt_row(s).endswith("(Y/N/Q)?")  # and nothing was echoed behind it
     s.send(b"n")
-    while s.raw.count(kit.PROMPT_TAIL) < 2:
+    while s.raw.count(ASK) < 2:
         assert s.pump(0.05), s.raw[-200:]
     s.send(b"q")
     assert s.finish() == 0
-    assert kit.manifest_changes(before, kit.manifest(tree["drive"], tree["canary"])) == []
-    assert kit.totals(s.raw) == (0, 1, 0)
+    assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
+    assert totals(s.raw) == (0, 1, 0)
 
 
 def test_sequence_split_across_writes_does_not_answer(tree, pty_session):
-    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
-    s.wait_for(kit.PROMPT_TAIL)
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    s.wait_for(ASK)
     for head, tail in ((b"\x1b[M", b" yy"), (b"\x1b", b"]2;yes\x07"), (b"\x1b[<0;8", b"9;121M")):
         s.send(head)
         time.sleep(0.01)
         s.send(tail)
         s.settle(0.2)
-    assert s.raw.count(kit.PROMPT_TAIL) == 1
+    assert s.raw.count(ASK) == 1
     assert prompt_row(s).endswith("(Y/N/Q)?")
     s.send(b"q")
     assert s.finish() == 0
@@ -98,39 +102,34 @@ def test_sequence_split_across_writes_does_not_answer(tree, pty_session):
 
 def test_key_after_a_lone_escape_answers(tree, pty_session):
     """Esc with nothing after it at once is the Esc key; the y pressed after it is a y."""
-    s = kit.quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
-    s.wait_for(kit.PROMPT_TAIL)
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    s.wait_for(ASK)
     s.send(b"\x1b")
     s.settle(0.2)
     s.send(b"y")
-    s.wait_for(b"F01.BAK" + kit.PROMPT_TAIL)
+    s.wait_for(b"F01.BAK" + ASK)
     s.send(b"q")
     assert s.finish() == 0
     assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
 
 
-def child_of(pid):
-    with open(f"/proc/{pid}/task/{pid}/children") as f:
-        return int(f.read().split()[0])
-
-
 @pytest.mark.parametrize("sig", [signal.SIGUSR1, signal.SIGALRM], ids=["sigusr1", "sigalrm"])
 def test_ending_signal_at_a_prompt_gives_the_terminal_back(tree, tmp_path, pty_session, sig):
     marks = str(tmp_path)
-    before = kit.manifest(tree["drive"], tree["canary"])
-    s = pty_session(kit.in_bash_with_stty([KV_ZAPR, MASK], marks), drives=tree["drives"])
-    s.wait_for(kit.PROMPT_TAIL)
+    before = manifest(tree["drive"], tree["canary"])
+    s = pty_session(in_bash_with_stty([KV_ZAPR, MASK], marks), drives=tree["drives"])
+    s.wait_for(ASK)
     s.settle(0.1)
     os.kill(child_of(s.child.pid), sig)
     assert s.finish() == 0
-    assert kit.read_mark(marks, "status") == str(128 + sig)
-    assert kit.read_mark(marks, "before") == kit.read_mark(marks, "after")
-    assert kit.manifest_changes(before, kit.manifest(tree["drive"], tree["canary"])) == []
+    assert read_mark(marks, "status") == str(128 + sig)
+    assert read_mark(marks, "before") == read_mark(marks, "after")
+    assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
 
 
 def shell_session(pty_session, shell, tree):
     argv = {"dash": ["/bin/dash", "-i"], "bash": ["/bin/bash", "--norc", "--noprofile", "-i"]}
-    s = kit.quick(pty_session(argv[shell], drives=tree["drives"], PS1="sh> ", ENV="/dev/null"))
+    s = quick(pty_session(argv[shell], drives=tree["drives"], PS1="sh> ", ENV="/dev/null"))
     s.wait_for("sh> ")
     return s
 
@@ -151,22 +150,22 @@ def test_ctrl_z_gives_the_terminal_back_and_fg_takes_it_again(tree, tmp_path, pt
     s = shell_session(pty_session, shell, tree)
     run_line(s, f"stty -g > {marks}/before")
     s.send(f"{KV_ZAPR} '{MASK}'\r".encode())
-    s.wait_for(kit.PROMPT_TAIL)
+    s.wait_for(ASK)
     s.settle(0.2)
     seen = s.raw.count(b"sh> ")
     s.send(b"\x1a")
     while s.raw.count(b"sh> ") <= seen:
         assert s.pump(0.05), s.raw[-300:]
     run_line(s, f"stty -g > {marks}/stopped")
-    assert kit.read_mark(marks, "stopped") == kit.read_mark(marks, "before")
+    assert read_mark(marks, "stopped") == read_mark(marks, "before")
     s.send(b"fg\r")
     s.settle(0.5)
     s.send(b"y")  # one key, no Enter
-    s.wait_for(b"F01.BAK" + kit.PROMPT_TAIL)
+    s.wait_for(b"F01.BAK" + ASK)
     assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
     run_line(s, "q", end=b"")  # the answer, then the shell's prompt once the run has ended
     run_line(s, f"stty -g > {marks}/after")
-    assert kit.read_mark(marks, "after") == kit.read_mark(marks, "before")
+    assert read_mark(marks, "after") == read_mark(marks, "before")
     s.send(b"exit\r")
     s.finish()
 
@@ -177,9 +176,9 @@ def test_key_typed_during_a_deletion_is_shown_only_when_read(tree, tmp_path, pty
                   f'while [ ! -e {marks}/go ]; do sleep 0.02; done\n'
                   f'exec {KV_COMMAND} "$@"')
     # The terminal echoes as a user's does, until the run sets its mode.
-    s = kit.quick(pty_session(["/bin/sh", "-c", 'stty echo; exec "$0" "$@"', KV_ZAPR, MASK],
+    s = quick(pty_session(["/bin/sh", "-c", 'stty echo; exec "$0" "$@"', KV_ZAPR, MASK],
                               drives=tree["drives"], COMSPEC=slow))
-    s.wait_for(kit.PROMPT_TAIL)
+    s.wait_for(ASK)
     s.send(b"y")
     deadline = time.monotonic() + 10
     while not os.path.exists(os.path.join(marks, "running")):
@@ -188,7 +187,7 @@ def test_key_typed_during_a_deletion_is_shown_only_when_read(tree, tmp_path, pty
     s.settle(0.3)
     assert prompt_row(s, 0).endswith("(Y/N/Q)? y")  # the x is not shown yet
     open(os.path.join(marks, "go"), "w").close()
-    s.wait_for(b"F01.BAK" + kit.PROMPT_TAIL)
+    s.wait_for(b"F01.BAK" + ASK)
     s.settle(0.3)
     assert prompt_row(s, 1).endswith("(Y/N/Q)? x")  # read, and so shown, at this prompt
     s.send(b"n")

@@ -9,12 +9,12 @@ import subprocess
 
 import pytest
 
-from conftest import KV_COMMAND, KV_ZAPR
 from support.interpreters import script
-import support as kit
-
-CHANGED = b"\nDirectory changed, not searched: "
-NO_CURRENT = b"\nCurrent directory not available, not searched: "
+from support.programs import KV_COMMAND, KV_ZAPR, zapr
+from support.pty_session import answer_every_prompt
+from support.report import lines_after, prompts, totals
+from support.texts import CHANGED, NO_CURRENT, UNABLE
+from support.trees import manifest, put_file
 
 
 @pytest.fixture
@@ -26,13 +26,13 @@ def world(tmp_path):
     drive = os.path.join(base, b"A")
     for d in (b"W/SUB", b"SUB"):
         os.makedirs(os.path.join(drive, d))
-    kit.put_file(os.path.join(drive, b"W", b"SUB"), b"FOO.BAK")
-    kit.put_file(os.path.join(drive, b"SUB"), b"FOO.BAK", b"canary")
-    kit.put_file(drive, b"FOO.BAK", b"canary")
+    put_file(os.path.join(drive, b"W", b"SUB"), b"FOO.BAK")
+    put_file(os.path.join(drive, b"SUB"), b"FOO.BAK", b"canary")
+    put_file(drive, b"FOO.BAK", b"canary")
     sandbox_c = os.path.join(base, b"C")
     os.makedirs(os.path.join(sandbox_c, b"SUB"))
     for d in (sandbox_c, os.path.join(sandbox_c, b"SUB")):
-        kit.put_file(d, b"FOO.BAK", b"canary")
+        put_file(d, b"FOO.BAK", b"canary")
     outside = os.path.join(base, b"OUT")
     os.mkdir(outside)
     return {"base": base, "drive": drive, "c": sandbox_c, "outside": outside,
@@ -40,7 +40,7 @@ def world(tmp_path):
 
 
 def canaries(world):
-    return kit.manifest(world["c"], os.path.join(world["drive"], b"SUB"),
+    return manifest(world["c"], os.path.join(world["drive"], b"SUB"),
                         os.path.join(world["drive"], b"FOO.BAK"))
 
 
@@ -53,7 +53,7 @@ def move_and_replace(world):
     """W is renamed within the drive and another W with the same names takes its place."""
     os.rename(os.path.join(world["drive"], b"W"), os.path.join(world["drive"], b"V"))
     os.makedirs(os.path.join(world["drive"], b"W", b"SUB"))
-    kit.put_file(os.path.join(world["drive"], b"W", b"SUB"), b"FOO.BAK", b"impostor")
+    put_file(os.path.join(world["drive"], b"W", b"SUB"), b"FOO.BAK", b"impostor")
 
 
 MOVES = {"out_of_the_drive": move_out, "replaced_within_the_drive": move_and_replace}
@@ -77,13 +77,13 @@ def test_working_directory_moved_at_a_prompt(world, pty_session, mask, move):
         move(world)
         return b"Y"
 
-    assert kit.answer_every_prompt(s, move_then_yes, timeout=60) == 1
+    assert answer_every_prompt(s, move_then_yes, timeout=60) == 1
     assert shown == [RELATIVE[mask]]
     assert canaries(world) == before
     impostor = os.path.join(world["drive"], b"W", b"SUB", b"FOO.BAK")
     assert not os.path.lexists(impostor) or open(impostor, "rb").read() == b"impostor"
-    assert kit.lines_after(s.raw.replace(b"\r\n", b"\n"), kit.UNABLE) == shown
-    assert kit.totals(s.raw) == (0, 1, 0)
+    assert lines_after(s.raw.replace(b"\r\n", b"\n"), UNABLE) == shown
+    assert totals(s.raw) == (0, 1, 0)
 
 
 @pytest.mark.parametrize("mask", ["*.BAK", "C:*.BAK", "SUB\\*.BAK", "C:SUB\\*.BAK", "C:"])
@@ -91,18 +91,18 @@ def test_working_directory_in_no_drive(world, mask):
     """C: is mapped elsewhere and the run stands outside every drive: a mask that needs C:'s
     current directory is not searched, since its root would name another directory."""
     before = canaries(world)
-    result = kit.zapr("-P", mask, drives=world["drives"], cwd=world["outside"], timeout=60)
+    result = zapr("-P", mask, drives=world["drives"], cwd=world["outside"], timeout=60)
     assert canaries(world) == before
-    assert kit.lines_after(result.stdout, NO_CURRENT) == [mask.encode()]
-    assert kit.totals(result.stdout) == (0, 0, 0)
+    assert lines_after(result.stdout, NO_CURRENT) == [mask.encode()]
+    assert totals(result.stdout) == (0, 0, 0)
     assert result.returncode == 1
 
 
 def test_working_directory_in_no_drive_leaves_rooted_masks_alone(world):
-    result = kit.zapr("-P", "C:\\SUB\\*.BAK", "A:\\W\\*.BAK", drives=world["drives"],
+    result = zapr("-P", "C:\\SUB\\*.BAK", "A:\\W\\*.BAK", drives=world["drives"],
                       cwd=world["outside"], timeout=60)
     assert result.returncode == 0, result.stdout
-    assert kit.totals(result.stdout) == (2, 0, 1)
+    assert totals(result.stdout) == (2, 0, 1)
     assert not os.path.lexists(os.path.join(world["c"], b"SUB", b"FOO.BAK"))
     assert not os.path.lexists(os.path.join(world["drive"], b"W", b"SUB", b"FOO.BAK"))
 
@@ -114,13 +114,13 @@ def queued(world):
     """A:\\W holds A.BAK, deleted first, and the queued subdirectory S; a directory of the
     same name waits outside the drive, with files the walk must never reach."""
     w = os.path.join(world["drive"], b"W")
-    kit.put_file(w, b"A.BAK")
+    put_file(w, b"A.BAK")
     os.mkdir(os.path.join(w, b"S"))
-    kit.put_file(os.path.join(w, b"S"), b"LISTED.BAK")
+    put_file(os.path.join(w, b"S"), b"LISTED.BAK")
     stranger = os.path.join(world["outside"], b"S")
     os.mkdir(stranger)
     for name in (b"LISTED.BAK", b"OTHER.BAK"):
-        kit.put_file(stranger, name)
+        put_file(stranger, name)
     world.update(w=w, stranger=stranger)
     return world
 
@@ -143,13 +143,13 @@ def test_directory_renamed_into_a_queued_place_during_a_run(queued, tmp_path):
     out = os.fsdecode(queued["outside"])
     comspec = interpreter_that_first_runs(
         tmp_path, f"mv {w}/S {out}/LISTED && mv {stranger} {w}/S")
-    result = kit.zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
+    result = zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
                       timeout=60)
-    assert kit.lines_after(result.stdout, CHANGED) == [b"A:\\W\\S\\*.BAK"]
+    assert lines_after(result.stdout, CHANGED) == [b"A:\\W\\S\\*.BAK"]
     assert sorted(os.listdir(os.path.join(queued["w"], b"S"))) == [b"LISTED.BAK", b"OTHER.BAK"]
     assert not os.path.lexists(os.path.join(queued["w"], b"A.BAK"))
     assert os.path.lexists(os.path.join(queued["outside"], b"LISTED", b"LISTED.BAK"))
-    assert kit.totals(result.stdout) == (2, 0, 2)  # A.BAK and SUB\FOO.BAK
+    assert totals(result.stdout) == (2, 0, 2)  # A.BAK and SUB\FOO.BAK
     assert result.returncode == 1
 
 
@@ -161,8 +161,8 @@ def test_directory_renamed_into_a_queued_place_at_a_prompt(queued, pty_session):
             rename_stranger_in(queued)
         return b"Y"
 
-    assert kit.answer_every_prompt(s, rename_at_first, timeout=60) == 1
-    assert kit.prompts_in(s.raw) == [b"A:\\W\\A.BAK", b"A:\\W\\SUB\\FOO.BAK"]
+    assert answer_every_prompt(s, rename_at_first, timeout=60) == 1
+    assert prompts(s.raw) == [b"A:\\W\\A.BAK", b"A:\\W\\SUB\\FOO.BAK"]
     assert CHANGED + b"A:\\W\\S\\*.BAK" in s.raw.replace(b"\r\n", b"\n")
     assert sorted(os.listdir(os.path.join(queued["w"], b"S"))) == [b"LISTED.BAK", b"OTHER.BAK"]
 
@@ -170,7 +170,7 @@ def test_directory_renamed_into_a_queued_place_at_a_prompt(queued, pty_session):
 def test_directory_put_in_place_of_the_one_listed_at_a_prompt(queued, pty_session):
     """The directory being listed is renamed away at the first prompt and a stranger takes
     its name: no later DEL of that listing reaches into the stranger."""
-    kit.put_file(queued["w"], b"B.BAK")
+    put_file(queued["w"], b"B.BAK")
     s = pty_session([KV_ZAPR, "A:\\W\\S\\..\\*.BAK"], drives=queued["drives"])
 
     def swap_at_first(path):
@@ -178,13 +178,13 @@ def test_directory_put_in_place_of_the_one_listed_at_a_prompt(queued, pty_sessio
             os.rename(queued["w"], os.path.join(queued["outside"], b"W"))
             os.rename(queued["stranger"], queued["w"])
             for name in (b"A.BAK", b"B.BAK"):
-                kit.put_file(queued["w"], name, b"stranger")
+                put_file(queued["w"], name, b"stranger")
         return b"Y"
 
-    assert kit.answer_every_prompt(s, swap_at_first, timeout=60) == 1
-    shown = kit.prompts_in(s.raw)
+    assert answer_every_prompt(s, swap_at_first, timeout=60) == 1
+    shown = prompts(s.raw)
     assert shown == [b"A:\\W\\S\\..\\A.BAK", b"A:\\W\\S\\..\\B.BAK"]
-    assert kit.lines_after(s.raw.replace(b"\r\n", b"\n"), kit.UNABLE) == shown
+    assert lines_after(s.raw.replace(b"\r\n", b"\n"), UNABLE) == shown
     assert sorted(os.listdir(queued["w"])) == [b"A.BAK", b"B.BAK", b"LISTED.BAK", b"OTHER.BAK"]
     for name in (b"A.BAK", b"B.BAK"):
         assert os.path.lexists(os.path.join(queued["outside"], b"W", name))
@@ -223,16 +223,16 @@ def test_disk_mounted_on_a_queued_subdirectory_during_a_run(queued, tmp_path, ho
             "bind_itself": f"mount --bind {w}/S {w}/S",
             "tmpfs": f"mount -t tmpfs kv-zapr-test {w}/S && echo x > {w}/S/GONE.BAK"}[how]
     comspec = interpreter_that_first_runs(tmp_path, line)
-    stranger_before = kit.manifest(queued["stranger"])
+    stranger_before = manifest(queued["stranger"])
     try:
-        result = kit.zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
+        result = zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
                           timeout=60)
-        assert kit.lines_after(result.stdout, CHANGED) == [b"A:\\W\\S\\*.BAK"]
-        assert kit.totals(result.stdout) == (2, 0, 2)
+        assert lines_after(result.stdout, CHANGED) == [b"A:\\W\\S\\*.BAK"]
+        assert totals(result.stdout) == (2, 0, 2)
         assert os.listdir(target) != []
     finally:
         unmount_all(target)
-    assert kit.manifest(queued["stranger"]) == stranger_before
+    assert manifest(queued["stranger"]) == stranger_before
     assert os.listdir(target) == [b"LISTED.BAK"]
 
 
@@ -245,12 +245,12 @@ def test_a_mask_naming_a_mount_point_is_searched(world, tmp_path):
         pytest.skip("mounting needs root and a host that permits it")
     try:
         for name in (b"OLD.BAK", b"KEEP.TXT"):
-            kit.put_file(target, name)
-        above = kit.zapr("-P", "A:\\*.BAK", drives=world["drives"], timeout=60)
+            put_file(target, name)
+        above = zapr("-P", "A:\\*.BAK", drives=world["drives"], timeout=60)
         assert os.path.lexists(os.path.join(target, b"OLD.BAK"))
-        named = kit.zapr("-P", "A:\\MNT\\*.BAK", drives=world["drives"], timeout=60)
+        named = zapr("-P", "A:\\MNT\\*.BAK", drives=world["drives"], timeout=60)
         assert sorted(os.listdir(target)) == [b"KEEP.TXT"]
-        assert kit.totals(named.stdout) == (1, 1, 0)
+        assert totals(named.stdout) == (1, 1, 0)
         assert named.returncode == 0, named.stdout
         assert b"MNT" not in above.stdout
     finally:

@@ -1,7 +1,11 @@
-"""What the end-to-end tests share: manifests, DOS names, the walk's model, and the runs
-with the reading of their output."""
+"""What every end-to-end test shares, one module to each job:
 
-from .dos_names import *  # noqa: F401,F403
-from .trees import *  # noqa: F401,F403
-from .programs import *  # noqa: F401,F403
-from .walk_model import *  # noqa: F401,F403
+programs      the built executables and running them without a terminal
+pty_session   running them in a pseudo-terminal whose screen answers cursor reports
+texts         the programs' own texts: banner, prompts, report, messages
+report        reading a run's output back: the prompts, the totals, the messages
+trees         laying trees, drives mapped onto them, canaries, manifests
+dos_names     the DOS name the host services give each host name
+walk_model    what a walk over a host tree must do
+hostile_names, interpreters, elf_sections   the few things only some tests need
+"""

@@ -1,5 +1,5 @@
-"""Manifests of host trees, recorded before a run and compared after it, and the small
-trees the safety tests lay."""
+"""Host trees for the runs: laying them, mapping them as drives, the canary no run may
+touch, and manifests recorded before a run and compared after it."""
 
 import hashlib
 import os
@@ -76,3 +76,28 @@ def make_canary(base):
         put_file(canary, name)
         put_file(os.path.join(canary, b"sub"), name)
     return canary
+
+
+def make_tree(root, files):
+    """Creates the given files (paths relative to root, '/' separated) with small contents."""
+    for name in files:
+        path = os.path.join(root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(b"x")
+
+
+def exists(root, rel):
+    return os.path.lexists(os.path.join(root, rel))
+
+
+def drives_of(root):
+    """Drive A on the tree at root, and C on the empty tree beside it (the `drive`
+    fixture's), so that a walk can reach nothing else."""
+    return {"A": root, "C": os.path.join(os.path.dirname(root), "C")}
+
+
+def on_drive(root, cwd=None):
+    """The arguments of a run over the tree at root mapped as in drives_of, started in
+    `cwd` or else beside the tree, in a directory that no drive holds."""
+    return {"drives": drives_of(root), "cwd": cwd or os.path.dirname(root)}

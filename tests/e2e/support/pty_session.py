@@ -1,0 +1,152 @@
+"""Running a program in a pseudo-terminal whose output is kept raw and drawn on a pyte
+screen, which answers the program's cursor reports as a real terminal would (or, to play
+a terminal that cannot, never answers); answering kv-zapr's prompts as they come."""
+
+import enum
+import os
+import time
+
+import pexpect
+import pyte
+
+from .programs import dos_env
+from .report import prompts
+
+
+class Terminal(enum.Enum):
+    ANSWERING = 0
+    SILENT = 1
+
+
+class PtySession:
+    """A child in a pseudo-terminal, its output in `raw` and on `screen`."""
+
+    def __init__(self, argv, drives=None, cwd=None, columns=80, lines=25,
+                 terminal=Terminal.ANSWERING, **extra_env):
+        self.screen = pyte.Screen(columns, lines)
+        self.stream = pyte.ByteStream(self.screen)
+        self.raw = b""
+        # The emulated screen answers as an xterm would, whatever terminal runs the tests.
+        extra_env.setdefault("TERM", "xterm")
+        self.child = pexpect.spawn(
+            argv[0], argv[1:], env=dos_env(drives, **extra_env), cwd=cwd,
+            dimensions=(lines, columns), echo=False,
+        )
+        if terminal is Terminal.ANSWERING:
+            self.screen.write_process_input = lambda data: self.child.send(data)
+        else:
+            self.screen.write_process_input = lambda data: None
+
+    def pump(self, timeout=0.05):
+        """Reads whatever the child has written; False once it has closed its side."""
+        try:
+            data = self.child.read_nonblocking(65536, timeout=timeout)
+        except pexpect.TIMEOUT:
+            return True
+        except pexpect.EOF:
+            return False
+        self.raw += data
+        self.stream.feed(data)
+        return True
+
+    def wait_for(self, text, timeout=10):
+        """Pumps until the raw output holds text (bytes or str); fails after timeout."""
+        want = text.encode() if isinstance(text, str) else text
+        deadline = time.monotonic() + timeout
+        while want not in self.raw:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {want!r}; got {self.raw[-400:]!r}")
+            if not self.pump() and want not in self.raw:
+                raise AssertionError(f"child ended before {want!r}; got {self.raw[-400:]!r}")
+        return self.raw
+
+    def settle(self, quiet=0.3, timeout=10):
+        """Pumps until the child has been silent for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        last = len(self.raw)
+        calm_since = time.monotonic()
+        while time.monotonic() < deadline:
+            if not self.pump():
+                return
+            if len(self.raw) != last:
+                last = len(self.raw)
+                calm_since = time.monotonic()
+            elif time.monotonic() - calm_since >= quiet:
+                return
+
+    def send(self, data):
+        self.child.send(data)
+
+    def finish(self, timeout=20):
+        """Pumps to the child's end; returns its exit status (or -signal)."""
+        deadline = time.monotonic() + timeout
+        while self.pump():
+            if time.monotonic() > deadline:
+                self.child.kill(9)
+                raise AssertionError(f"child did not end; got {self.raw[-400:]!r}")
+        self.child.close()
+        if self.child.exitstatus is not None:
+            return self.child.exitstatus
+        return -self.child.signalstatus
+
+    def line(self, row):
+        """Row `row` (0-based) of the emulated screen, trailing blanks removed."""
+        return self.screen.display[row].rstrip()
+
+
+def quick(session):
+    """No pause before each key sent: pexpect's default of 50 ms would make every prompt,
+    and every cursor report answered, cost that much."""
+    session.child.delaybeforesend = None
+    return session
+
+
+def answer_every_prompt(session, key=b"Y", timeout=120):
+    """Answers each prompt as it appears, with `key`, or with key(path shown) when it is a
+    function; returns the child's exit status."""
+    quick(session)
+    deadline = time.monotonic() + timeout
+    answered = 0
+    while True:
+        alive = session.pump(timeout=0.02)
+        shown = prompts(session.raw)
+        while answered < len(shown):
+            session.send(key(shown[answered]) if callable(key) else key)
+            answered += 1
+        if not alive:
+            break
+        if time.monotonic() > deadline:
+            session.child.kill(9)
+            raise AssertionError(f"run did not end; got {session.raw[-400:]!r}")
+    return session.finish()
+
+
+def in_bash_with_stty(argv, marks):
+    """A bash line that records the terminal's mode before and after the command and its
+    status, so the mode can be compared once the command has ended, however it ended."""
+    quoted = " ".join("'" + a.replace("'", "'\\''") + "'" for a in argv)
+    return ["/bin/bash", "-c",
+            f"stty -g > {marks}/before; {quoted}; echo $? > {marks}/status; "
+            f"stty -g > {marks}/after"]
+
+
+def read_mark(marks, name):
+    """What the bash line, or a test interpreter, wrote in the mark file `name`."""
+    with open(os.path.join(marks, name)) as f:
+        return f.read().strip()
+
+
+def child_of(pid):
+    """The pid of the one child of pid (the program under the bash line), waiting for it
+    to appear."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            with open(f"/proc/{pid}/task/{pid}/children") as f:
+                kids = f.read().split()
+        except FileNotFoundError:
+            kids = []
+        if kids:
+            return int(kids[0])
+        time.sleep(0.02)
+    raise AssertionError(f"no child of {pid}")
