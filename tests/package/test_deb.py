@@ -9,6 +9,9 @@ import subprocess
 
 import pytest
 
+from support.programs import run
+from support.report import totals
+
 DEB = os.environ.get("KV_DEB", "")
 RELEASE_BIN = os.environ.get("KV_RELEASE_BIN", "")
 
@@ -108,13 +111,10 @@ def test_unpacked_program_deletes_with_its_own_interpreter(root, tmp_path):
     for rel in ("OLD.BAK", "KEEP.TXT", "SUB/NOTE.BAK", "SUB/KEEP.DOC"):
         (drive / rel).parent.mkdir(parents=True, exist_ok=True)
         (drive / rel).write_bytes(b"x")
-    env = {k: v for k, v in os.environ.items() if k not in ("COMSPEC", "DOSDRIVES")}
-    env["DOSDRIVES"] = f"A={drive};C={drive}"
-    result = subprocess.run([str(root / "usr/bin/kv-zapr"), "-P", "A:\\*.BAK"], env=env,
-                            cwd=str(tmp_path), stdin=subprocess.DEVNULL, capture_output=True,
-                            timeout=60)
+    result = run([str(root / "usr/bin/kv-zapr"), "-P", "A:\\*.BAK"],
+                 drives={"A": str(drive), "C": str(drive)}, cwd=str(tmp_path), input=None)
     assert result.returncode == 0, result
-    assert b"\nNumber of file(s) DELETED           2   " in result.stdout
+    assert totals(result.stdout)[0] == 2
     left = sorted(os.path.relpath(os.path.join(d, f), drive)
                   for d, _, files in os.walk(drive) for f in files)
     assert left == ["KEEP.TXT", "SUB/KEEP.DOC"]
