@@ -24,7 +24,8 @@ int find_handover(const char *dos_path, char *out, std::size_t room);
 
 // The interpreter's side, for a full DOS path: 1 with out filled (out->parent holds the
 // directory's descriptor, valid until the next call, and no status) when the variable
-// names this path and the entry it names is still there under that DOS name; 0 when the
-// path must be resolved by listing; -1 with dos_errno when its drive is invalid or, the
-// name looked up, no single entry bears it.
+// names this path and one entry of the directory listed bears its name; 0 when the
+// variable names no such path and the path must be resolved by listing; -1 with dos_errno
+// when its drive is invalid, the directory listed is no longer where the path leads
+// (dos_path_not_found), or no single entry of it bears the name.
 int handover_entry(const char *full_path, ReachedEntry *out);

@@ -4,8 +4,10 @@
 // root with no link followed and trusted only while it is the inode listed; each host name
 // on the way must bear the DOS name the path gives it, and the entry must be the inode the
 // program listed. The name's uniqueness is the program's word (it watched the directory
-// from before its listing); where it gave no inode, the name is looked up in the directory
-// by listing it, with resolution's refusals. Anything else falls back to resolution.
+// from before its listing); where it gave no inode, or the entry is another inode now, the
+// name is looked up in that directory by listing it, with resolution's refusals. A handover
+// for the path never lets the deletion reach into another directory: where the one listed
+// cannot be reached, the deletion is refused. A handover for another path is ignored.
 #include "platform/handover.h"
 
 #include <cerrno>
@@ -90,8 +92,10 @@ bool names_agree(const char *host_path, const char *dos_rest) {
 }
 
 // The directory at host_dir below the root, no link followed and nothing above the root
-// reached, while it is the inode listed: its descriptor, or -1.
-int open_listed_dir(int root_fd, const char *host_dir, const Handover &handover) {
+// reached, while it is the inode listed: its descriptor, or -1. Where the host has no
+// openat2, the directory is reached by resolving full_path instead, and held the same way.
+int open_listed_dir(int root_fd, const char *host_dir, const char *full_path,
+                    const Handover &handover) {
     int fd;
     if (host_dir[0] == '\0') {
         fd = openat(root_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -101,6 +105,10 @@ int open_listed_dir(int root_fd, const char *host_dir, const Handover &handover)
         how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
         how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
         fd = static_cast<int>(syscall(SYS_openat2, root_fd, host_dir, &how, sizeof how));
+        ReachedDir reached;
+        if (fd < 0 && errno == ENOSYS && resolve_parent(full_path, &reached) != nullptr) {
+            fd = fcntl(reached.fd, F_DUPFD_CLOEXEC, 0);
+        }
     }
     struct stat status;
     if (fd >= 0 &&
@@ -110,6 +118,15 @@ int open_listed_dir(int root_fd, const char *host_dir, const Handover &handover)
         fd = -1;
     }
     return fd;
+}
+
+// Whether host_name in dir_fd is the entry the program vouched for, with its status.
+bool is_vouched_entry(int dir_fd, const char *host_name, const Handover &handover,
+                      struct stat *status) {
+    return handover.inode != 0 &&
+           fstatat(dir_fd, host_name, status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           static_cast<std::uint64_t>(status->st_dev) == handover.device &&
+           static_cast<std::uint64_t>(status->st_ino) == handover.inode;
 }
 
 } // namespace
@@ -134,20 +151,27 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     // at every start, handover or none.
     char *host_dir = static_cast<char *>(std::malloc(dir_length + 1));
     if (host_dir == nullptr) {
-        return 0;
+        dos_errno = dos_no_memory;
+        return -1;
     }
     std::memcpy(host_dir, handover.host_path, dir_length);
     host_dir[dir_length] = '\0';
     if (held_dir >= 0) {
         close(held_dir);
     }
-    held_dir = open_listed_dir(root_fd, host_dir, handover);
+    held_dir = open_listed_dir(root_fd, host_dir, full_path, handover);
     std::free(host_dir);
+    // The program checked that the path led to the directory it listed; where it no longer
+    // does, resolving the path afresh would reach into whatever took the directory's place.
     if (held_dir < 0) {
-        return 0;
+        dos_errno = dos_path_not_found;
+        return -1;
     }
+    struct stat status;
     char found[host_name_room];
-    if (handover.inode == 0) {
+    if (!is_vouched_entry(held_dir, host_name, handover, &status)) {
+        // Not the entry vouched for: the name is looked up in the listed directory alone,
+        // with resolution's refusals.
         const int bearers = resolve_lookup(held_dir, name + 1, found);
         if (bearers != 1) {
             dos_errno = bearers < 0    ? dos_path_not_found
@@ -155,15 +179,11 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
                                        : dos_ambiguous_name;
             return -1;
         }
+        if (fstatat(held_dir, found, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            dos_errno = dos_file_not_found;
+            return -1;
+        }
         host_name = found;
-    }
-    struct stat status;
-    if (fstatat(held_dir, host_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        return 0;
-    }
-    if (handover.inode != 0 && (static_cast<std::uint64_t>(status.st_dev) != handover.device ||
-                                static_cast<std::uint64_t>(status.st_ino) != handover.inode)) {
-        return 0;
     }
     out->parent = {held_dir,
                    drive,

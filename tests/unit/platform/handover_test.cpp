@@ -197,6 +197,7 @@ struct TakeCase {
     const char *label;
     const char *handover; // with {dev|ino} standing for MINE.BAK's identity
     bool taken;
+    int refusal = dos_ambiguous_name; // when not taken: resolution's, or the handover's own
 };
 
 // {ids} stands for MINE.BAK's device, inode and directory's inode.
@@ -204,8 +205,9 @@ const TakeCase take_cases[] = {
     {"its own path names and inodes", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/take/MINE.BAK", true},
     {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{ids}|small/take/MINE.BAK", false},
     {"another inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|1{ino}|{dir}|small/take/MINE.BAK", false},
+    // Not the directory listed: nothing in the one the path now leads to is deleted.
     {"another directory", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|{ino}|1{dir}|small/take/MINE.BAK",
-     false},
+     false, dos_path_not_found},
     {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/take/OTHER.BAK", false},
     {"a directory of another DOS name",
      "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/link/../take/MINE.BAK", false},
@@ -237,7 +239,7 @@ TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
     replace_all(text, "{ino}", inode_text(dir + "/MINE.BAK"));
     replace_all(text, "{dir}", inode_text(dir));
     setenv("DOSDELETE", text.c_str(), 1);
-    EXPECT_EQ(delete_outcome("D:\\SMALL\\TAKE\\MINE.BAK"), c.taken ? dos_ok : dos_ambiguous_name);
+    EXPECT_EQ(delete_outcome("D:\\SMALL\\TAKE\\MINE.BAK"), c.taken ? dos_ok : c.refusal);
     EXPECT_EQ(host_exists(dir + "/MINE.BAK"), !c.taken);
     EXPECT_TRUE(host_exists(dir + "/mine.bak"));
     EXPECT_TRUE(host_exists(dir + "/OTHER.BAK"));
