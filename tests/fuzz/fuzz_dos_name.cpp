@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,0 @@
-// The child run of the shipped program: straight to the host.
-#include "platform/child.h"
-
-ChildRun platform_run_child(const char *path, char *const argv[], const ChildSetup &setup) {
-    return host_run_child(path, argv, setup);
-}

@@ -1,0 +1,115 @@
+// Standard output as DOS gives it: each write straight out on a character device, so a
+// prompt shows before its key is read; 512-byte blocks when redirected. A write that
+// fails (a closed pipe, a full disk) loses that text and the run goes on.
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/console/host_io.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t block_size = 512;
+
+enum OutputKind { output_undecided, output_direct, output_blocks };
+
+OutputKind output_kind = output_undecided;
+char block[block_size];
+std::size_t block_used = 0;
+
+OutputKind kind_of_output() {
+    if (output_kind == output_undecided) {
+        struct stat status {};
+        bool device = fstat(STDOUT_FILENO, &status) == 0 && S_ISCHR(status.st_mode);
+        output_kind = device ? output_direct : output_blocks;
+    }
+    return output_kind;
+}
+
+int write_block() {
+    std::size_t length = block_used;
+    block_used = 0;
+    return host_write_all(STDOUT_FILENO, block, length);
+}
+
+int put_blocks(const char *text, std::size_t length) {
+    int result = 0;
+    while (length > 0) {
+        std::size_t room = block_size - block_used;
+        std::size_t part = length < room ? length : room;
+        for (std::size_t i = 0; i < part; ++i) {
+            block[block_used + i] = text[i];
+        }
+        block_used += part;
+        text += part;
+        length -= part;
+        if (block_used == block_size && write_block() != 0) {
+            result = -1;
+        }
+    }
+    return result;
+}
+
+int put_output(const char *text, std::size_t length) {
+    if (kind_of_output() == output_direct) {
+        return host_write_all(STDOUT_FILENO, text, length);
+    }
+    return put_blocks(text, length);
+}
+
+int put_error(const char *text, std::size_t length) {
+    return host_write_all(STDERR_FILENO, text, length);
+}
+
+// Formats into a buffer of its own size and hands the text to put: the count, or -1.
+int format_to(int (*put)(const char *, std::size_t), const char *format, va_list arguments) {
+    char local[1024];
+    va_list again;
+    va_copy(again, arguments);
+    int length = std::vsnprintf(local, sizeof local, format, arguments);
+    char *text = local;
+    if (length >= static_cast<int>(sizeof local)) {
+        text = static_cast<char *>(std::malloc(static_cast<std::size_t>(length) + 1));
+        if (text != nullptr) {
+            std::vsnprintf(text, static_cast<std::size_t>(length) + 1, format, again);
+        }
+    }
+    va_end(again);
+    if (length < 0 || text == nullptr) {
+        return -1;
+    }
+    int result = put(text, static_cast<std::size_t>(length)) == 0 ? length : -1;
+    if (text != local) {
+        std::free(text);
+    }
+    return result;
+}
+
+} // namespace
+
+int con_printf(const char *format, ...) {
+    dos_deliver_interrupt();
+    va_list arguments;
+    va_start(arguments, format);
+    int result = format_to(put_output, format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+int con_eprintf(const char *format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    int result = format_to(put_error, format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+void con_flush() {
+    if (block_used > 0) {
+        write_block();
+    }
+}

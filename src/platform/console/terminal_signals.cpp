@@ -1,0 +1,89 @@
+// The signals that must give the terminal back: every one whose default ends the program
+// (it then ends by that same signal, so a shell sees 128+n), and the three that stop it
+// (it takes the terminal again when continued). Armed when the terminal is first set.
+// A signal ignored when the program started stays ignored, and one that something loaded
+// before us already handles (a sanitizer's fault handler) keeps that handler.
+#include "platform/process/child.h"
+#include "platform/console/terminal.h"
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+const int ending_signals[] = {
+    SIGHUP,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+    SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSYS,  SIGTRAP, SIGILL,    SIGABRT,
+    SIGBUS,  SIGFPE,  SIGSEGV, SIGSTKFLT,
+};
+const int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+void install(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    // Nothing interrupts a handler; a blocked SIGTTOU also lets it set the terminal's mode
+    // without being stopped for it.
+    sigfillset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a key read in progress is interrupted
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Raises the signal again with its default action, which ends or stops the program.
+void take_default(int signal_number) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal_number, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal_number);
+}
+
+void on_ending_signal(int signal_number) {
+    term_hand_back_now();
+    take_default(signal_number);
+}
+
+void on_stop_signal(int signal_number) {
+    int saved_errno = errno;
+    term_hand_back_now();
+    take_default(signal_number); // returns once the program is continued
+    install(signal_number, on_stop_signal);
+    errno = saved_errno;
+}
+
+void on_continue(int) {
+    int saved_errno = errno;
+    term_take_again_now();
+    errno = saved_errno;
+}
+
+// Installs the handler unless the signal's disposition is other than the default.
+void install_over_default(int signal_number, void (*handler)(int)) {
+    struct sigaction found {};
+    if (sigaction(signal_number, nullptr, &found) != 0) {
+        return;
+    }
+    bool plain_handler = (found.sa_flags & SA_SIGINFO) == 0;
+    if (plain_handler && found.sa_handler == SIG_DFL) {
+        install(signal_number, handler);
+    }
+}
+
+} // namespace
+
+void term_guard_signals() {
+    for (int signal_number : ending_signals) {
+        install_over_default(signal_number, on_ending_signal);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        install_over_default(signal_number, on_ending_signal);
+    }
+    for (int signal_number : stop_signals) {
+        install_over_default(signal_number, on_stop_signal);
+    }
+    install_over_default(SIGCONT, on_continue);
+    host_dispositions_changed();
+}

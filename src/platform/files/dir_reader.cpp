@@ -1,0 +1,50 @@
+// getdents64 has no glibc wrapper here, so it is called through syscall.
+#include "platform/files/dir_reader.h"
+
+#include <cerrno>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+struct HostDirent {
+    std::uint64_t d_ino;
+    std::int64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+
+} // namespace
+
+int dir_reader_start(DirReader *reader, int fd, DirOffset offset) {
+    reader->fd = fd;
+    reader->filled = 0;
+    reader->at = 0;
+    return offset == dir_offset_at_start || lseek(fd, 0, SEEK_SET) == 0 ? 0 : -1;
+}
+
+int dir_reader_next(DirReader *reader, DirEntry *entry) {
+    if (reader->at >= reader->filled) {
+        long got;
+        do {
+            got = syscall(SYS_getdents64, reader->fd, reader->buffer, sizeof reader->buffer);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            return got == 0 ? 0 : -1;
+        }
+        reader->filled = got;
+        reader->at = 0;
+    }
+    const auto *record = reinterpret_cast<const HostDirent *>(reader->buffer + reader->at);
+    reader->at += record->d_reclen;
+    entry->name = record->d_name;
+    entry->inode = record->d_ino;
+    entry->type = record->d_type;
+    return 1;
+}
+
+DirReader *dir_reader_shared() {
+    static DirReader reader;
+    return &reader;
+}

@@ -1,0 +1,238 @@
+// DOS names of host names: plain 8.3 where the host name already is one and names no
+// device, else an alias STE~WXYZ.EXT whose four digits come from a hash of the whole host
+// name.
+#include "platform/files/dos_names.h"
+
+#include "platform/dos.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned fnv_offset = 2166136261u;
+constexpr unsigned fnv_prime = 16777619u;
+constexpr unsigned alias_space = 36u * 36u * 36u * 36u;
+constexpr std::size_t alias_digits = 4;
+constexpr std::size_t stem_room = 3;
+constexpr std::size_t ext_room = 3;
+
+} // namespace
+
+int dos_utf8_length(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
+
+namespace {
+
+// Decodes one sequence at text; the code point, or -1 when it is not valid UTF-8.
+long decode(const unsigned char *text, std::size_t available, int *used) {
+    const int length = dos_utf8_length(text[0]);
+    if (length == 0 || static_cast<std::size_t>(length) > available) {
+        return -1;
+    }
+    long point = length == 1 ? text[0] : text[0] & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((text[i] & 0xC0) != 0x80) {
+            return -1;
+        }
+        point = (point << 6) | (text[i] & 0x3F);
+    }
+    static const long least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+        return -1;
+    }
+    *used = length;
+    return point;
+}
+
+bool shows_as_itself(long point) {
+    if (point >= 0x80 && point <= 0x9F) {
+        return false;
+    }
+    if (point == 0x2028 || point == 0x2029) {
+        return false;
+    }
+    if ((point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069)) {
+        return false;
+    }
+    // The implicit direction marks reorder text too, and the zero-width characters show
+    // as nothing at all, so a name holding one would look like another name.
+    if (point == 0x061C || (point >= 0x200B && point <= 0x200F) ||
+        (point >= 0x2060 && point <= 0x2064) || point == 0xFEFF) {
+        return false;
+    }
+    return true;
+}
+
+// Whether the stem of a plain name (up to its dot) is a DOS device's name: a host file of
+// that name would hide behind the device.
+bool names_a_device(const char *name, std::size_t length) {
+    const char *dot = static_cast<const char *>(std::memchr(name, '.', length));
+    const std::size_t stem = dot == nullptr ? length : static_cast<std::size_t>(dot - name);
+    static const char *const devices[] = {"NUL", "CON", "PRN", "AUX", "CLOCK$"};
+    for (const char *device : devices) {
+        if (stem == std::strlen(device) && std::memcmp(name, device, stem) == 0) {
+            return true;
+        }
+    }
+    return stem == 4 && (std::memcmp(name, "COM", 3) == 0 || std::memcmp(name, "LPT", 3) == 0) &&
+           name[3] >= '1' && name[3] <= '9';
+}
+
+bool legal_in(unsigned char byte, bool high_allowed) {
+    return byte >= 0x80 ? high_allowed : name_char_legal(byte);
+}
+
+// Whether the upper-cased host name is a valid 8.3 name.
+bool is_plain(const char *name, std::size_t length, bool high_allowed) {
+    std::size_t dot = length;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte == '.') {
+            if (dot != length) {
+                return false;
+            }
+            dot = i;
+        } else if (!legal_in(byte, high_allowed)) {
+            return false;
+        }
+    }
+    const std::size_t ext_length = dot == length ? 0 : length - dot - 1;
+    if (dot < 1 || dot > 8) {
+        return false;
+    }
+    return dot == length || (ext_length >= 1 && ext_length <= 3);
+}
+
+// Appends the legal bytes of text to out, upper-cased, up to room bytes, never splitting
+// a UTF-8 sequence: a cut character would reach the screen as a broken one.
+std::size_t take_legal(const char *text, std::size_t length, bool high_allowed, char *out,
+                       std::size_t room) {
+    std::size_t taken = 0;
+    std::size_t i = 0;
+    while (i < length && taken < room) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80 || !high_allowed) {
+            const char letter = dos_upcase_char(text[i]);
+            if (letter != '.' && legal_in(static_cast<unsigned char>(letter), high_allowed)) {
+                out[taken++] = letter;
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t sequence = static_cast<std::size_t>(dos_utf8_length(byte));
+        if (taken + sequence > room) {
+            break;
+        }
+        std::memcpy(out + taken, text + i, sequence);
+        taken += sequence;
+        i += sequence;
+    }
+    return taken;
+}
+
+} // namespace
+
+bool name_char_legal(unsigned char byte) {
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
+        return true;
+    }
+    return byte != '\0' && std::strchr("!#$%&'()-@^_`{}~", byte) != nullptr;
+}
+
+bool dos_name_utf8_clean(const char *text, std::size_t length) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    std::size_t i = 0;
+    while (i < length) {
+        int used = 0;
+        const long point = decode(bytes + i, length - i, &used);
+        if (point < 0 || !shows_as_itself(point)) {
+            return false;
+        }
+        i += static_cast<std::size_t>(used);
+    }
+    return true;
+}
+
+bool name_valid_8_3(const char *text) {
+    const std::size_t length = std::strlen(text);
+    return is_plain(text, length, dos_name_utf8_clean(text, length));
+}
+
+unsigned name_hash(const char *bytes, std::size_t length) {
+    unsigned hash = fnv_offset;
+    for (std::size_t i = 0; i < length; ++i) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= fnv_prime;
+    }
+    return hash;
+}
+
+namespace {
+
+// Whether any byte is 0x80 or above: only those depend on the name being clean UTF-8.
+bool has_high_byte(const char *text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+NameKind host_dos_name(const char *host_name, std::size_t length, char out[dos_name_room]) {
+    // Most names are ASCII: their decoding as UTF-8 would decide nothing.
+    const bool high_allowed =
+        has_high_byte(host_name, length) && dos_name_utf8_clean(host_name, length);
+    char upper_name[dos_name_room] = {}; // read only up to length; zeroed for the optimiser
+    if (length < dos_name_room) {
+        for (std::size_t i = 0; i < length; ++i) {
+            upper_name[i] = dos_upcase_char(host_name[i]);
+        }
+        if (is_plain(upper_name, length, high_allowed) && !names_a_device(upper_name, length)) {
+            std::memcpy(out, upper_name, length);
+            out[length] = '\0';
+            return name_plain;
+        }
+    }
+    std::size_t stem_length = length;
+    const char *last_dot = static_cast<const char *>(memrchr(host_name, '.', length));
+    if (last_dot != nullptr && last_dot != host_name) {
+        stem_length = static_cast<std::size_t>(last_dot - host_name);
+    }
+    std::size_t at = take_legal(host_name, stem_length, high_allowed, out, stem_room);
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    unsigned code = name_hash(host_name, length) % alias_space;
+    out[at++] = '~';
+    for (std::size_t i = alias_digits; i-- > 0;) {
+        out[at + i] = digits[code % 36];
+        code /= 36;
+    }
+    at += alias_digits;
+    if (stem_length < length) {
+        char ext[ext_room];
+        const std::size_t ext_length =
+            take_legal(last_dot + 1, length - stem_length - 1, high_allowed, ext, ext_room);
+        if (ext_length > 0) {
+            out[at++] = '.';
+            std::memcpy(out + at, ext, ext_length);
+            at += ext_length;
+        }
+    }
+    out[at] = '\0';
+    return name_alias;
+}

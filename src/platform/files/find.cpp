@@ -1,0 +1,372 @@
+// Find first and find next. The directory is read once, whole, at find first; find next
+// walks that listing from the position kept in the caller's record, so deletions made
+// meanwhile change nothing in what comes back.
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/files/dir_watch.h"
+#include "platform/dos.h"
+#include "platform/dos_listing.h"
+#include "platform/files/dos_paths.h"
+#include "platform/files/find_listing.h"
+#include "platform/files/find_reported.h"
+#include "platform/files/handover.h"
+#include "platform/files/resolve.h"
+
+namespace {
+
+// A listing in progress; the record names it by its serial number, never by address, so
+// a stale or foreign record cannot reach freed memory.
+struct OpenFind {
+    OpenFind *next;
+    std::uint32_t serial;
+    int attribute_mask;
+    char pattern[fcb_width];
+    char dir[dos_max_path];
+    DosIdentity dir_identity;
+    int drive;
+    char *host_path; // the listed directory's below its drive's root
+    int watch;       // names coming in since the listing began, for a big directory; else -1
+    Listing listing;
+};
+
+// A directory this big is watched while it is listed, so that the interpreter can be told
+// which entry to delete instead of reading it all again; a smaller one it reads quickly.
+constexpr std::uint64_t watched_dir_bytes = 64 * 1024;
+
+// The entry that find last put in a record, by its listing's serial and position: the
+// entry a deletion is asked for next. While its listing is open, the interpreter is told
+// which entry it is (find_handover), and whether it is still there after the deletion is
+// one fstatat on the directory the listing kept (find_reported_exists) rather than a
+// reading of the whole directory after each deletion.
+struct LastReported {
+    std::uint32_t serial;
+    std::size_t index;
+};
+LastReported last_reported = {0, 0};
+
+constexpr unsigned char record_mark[4] = {'K', 'V', 'F', 'R'};
+constexpr int always_listed = attr_read_only | attr_archive;
+
+OpenFind *open_finds = nullptr;
+std::uint32_t last_serial = 0;
+
+void put_u32(unsigned char *at, std::uint32_t value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
+std::uint32_t get_u32(const unsigned char *at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+OpenFind *find_of(const FindRecord *record) {
+    if (std::memcmp(record->reserved, record_mark, sizeof record_mark) != 0) {
+        return nullptr;
+    }
+    const std::uint32_t serial = get_u32(record->reserved + 4);
+    for (OpenFind *find = open_finds; find != nullptr; find = find->next) {
+        if (find->serial == serial) {
+            return find;
+        }
+    }
+    return nullptr;
+}
+
+void release(OpenFind *find) {
+    for (OpenFind **link = &open_finds; *link != nullptr; link = &(*link)->next) {
+        if (*link == find) {
+            *link = find->next;
+            break;
+        }
+    }
+    dir_watch_stop(find->watch);
+    listing_free(&find->listing);
+    std::free(find->host_path);
+    std::free(find);
+}
+
+bool wanted(const OpenFind *find, const ListedEntry &entry) {
+    if ((entry.flags & listed_skipped) != 0) {
+        return false;
+    }
+    if ((entry.attribute & ~(find->attribute_mask | always_listed)) != 0) {
+        return false;
+    }
+    char name[fcb_width];
+    fcb_name(entry.dos_name, name);
+    return fcb_matches(find->pattern, name);
+}
+
+void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t next,
+                 FindRecord *record) {
+    std::memset(record->reserved, 0, sizeof record->reserved);
+    std::memcpy(record->reserved, record_mark, sizeof record_mark);
+    put_u32(record->reserved + 4, find->serial);
+    put_u32(record->reserved + 8, static_cast<std::uint32_t>(next));
+    record->attribute = entry.attribute;
+    record->time = entry.time;
+    record->date = entry.date;
+    record->size = entry.size;
+    std::memcpy(record->name, entry.dos_name, sizeof record->name);
+    last_reported = {find->serial, next - 1};
+}
+
+// Reports the first wanted entry from position on; at the end the listing is released.
+int report_from(OpenFind *find, std::size_t position, FindRecord *record) {
+    const Listing &listing = find->listing;
+    for (std::size_t i = position; i < listing.count; ++i) {
+        if (wanted(find, listing.entries[i])) {
+            fill_record(find, listing.entries[i], i + 1, record);
+            return 0;
+        }
+    }
+    std::memset(record->reserved, 0, sizeof record->reserved);
+    release(find);
+    dos_errno = dos_no_more_files;
+    return -1;
+}
+
+// Splits the full path into the directory and the pattern; -1 with dos_errno set.
+int take_pattern(const char *path, OpenFind *find) {
+    if (std::strlen(path) >= dos_max_path) {
+        dos_errno = dos_path_too_long;
+        return -1;
+    }
+    char full[dos_max_path];
+    if (dos_full_path_text(path, full, sizeof full) != 0) {
+        return -1;
+    }
+    const char *pattern = resolve_split_last(full, find->dir, sizeof find->dir);
+    if (pattern == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    fcb_pattern(pattern, find->pattern);
+    return 0;
+}
+
+// Whether the directory reached is still the subdirectory identified: a directory renamed
+// into its place has another inode, and one mounted on it another device or a mount's root
+// (a bind mount of the directory onto itself keeps both numbers). Listings never report a
+// mount point, so a queued subdirectory is never one.
+bool still_identified(const ReachedDir &dir, const DosIdentity *identity) {
+    if (identity == nullptr) {
+        return true;
+    }
+    const bool mount_root = (dir.status->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                            (dir.status->stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return static_cast<std::uint64_t>(dir.device) == identity->device &&
+           static_cast<std::uint64_t>(dir.inode) == identity->inode && !mount_root;
+}
+
+char *copy_text(const char *text) {
+    const std::size_t size = std::strlen(text) + 1;
+    auto *copy = static_cast<char *>(std::malloc(size));
+    if (copy != nullptr) {
+        std::memcpy(copy, text, size);
+    }
+    return copy;
+}
+
+// The listed entry behind a record, while its listing is open.
+const ListedEntry *entry_of(const FindRecord *record, const OpenFind **find) {
+    *find = find_of(record);
+    const std::uint32_t next = get_u32(record->reserved + 8);
+    if (*find == nullptr || next == 0 || next > (*find)->listing.count) {
+        return nullptr;
+    }
+    return &(*find)->listing.entries[next - 1];
+}
+
+int find_first(const char *path, int attribute_mask, const DosIdentity *identity,
+               FindRecord *record) {
+    dos_deliver_interrupt();
+    auto *find = static_cast<OpenFind *>(std::calloc(1, sizeof(OpenFind)));
+    if (find == nullptr) {
+        dos_errno = dos_no_memory;
+        return -1;
+    }
+    // A listing always starts from the names as they are now.
+    resolve_forget();
+    const ListingDepth depth =
+        (attribute_mask & find_names_only) != 0 ? listing_names_only : listing_full;
+    ReachedDir dir;
+    if (take_pattern(path, find) != 0 || resolve_directory(find->dir, &dir) != 0) {
+        std::free(find);
+        return -1;
+    }
+    // Checked on the descriptor that is listed next, so nothing can come in between.
+    if (!still_identified(dir, identity)) {
+        std::free(find);
+        dos_errno = dos_directory_changed;
+        return -1;
+    }
+    find->host_path = copy_text(dir.host_path);
+    if (find->host_path == nullptr) {
+        std::free(find);
+        dos_errno = dos_no_memory;
+        return -1;
+    }
+    // Watched before it is read, so that nothing can come in unseen.
+    find->watch = dir.status->stx_size >= watched_dir_bytes ? dir_watch_start(dir.fd) : -1;
+    if (listing_read(&dir, find->dir, depth, &find->listing) != 0) {
+        dir_watch_stop(find->watch);
+        std::free(find->host_path);
+        std::free(find);
+        return -1;
+    }
+    find->drive = dir.drive;
+    find->dir_identity = {static_cast<std::uint64_t>(dir.device),
+                          static_cast<std::uint64_t>(dir.inode)};
+    find->attribute_mask = attribute_mask & 0xFF;
+    find->serial = ++last_serial;
+    find->next = open_finds;
+    open_finds = find;
+    return report_from(find, 0, record);
+}
+
+} // namespace
+
+int dos_find_first(const char *path, int attribute_mask, FindRecord *record) {
+    return find_first(path, attribute_mask, nullptr, record);
+}
+
+int dos_find_first_of(const char *path, int attribute_mask, const DosIdentity *dir,
+                      FindRecord *record) {
+    return find_first(path, attribute_mask, dir, record);
+}
+
+// A listed entry is on the listed directory's device: mount points are never reported.
+int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
+    const OpenFind *find = nullptr;
+    const ListedEntry *listed = entry_of(record, &find);
+    if (listed == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    *entry = {find->dir_identity.device, listed->inode};
+    return 0;
+}
+
+int dos_find_dir_unchanged(const FindRecord *record) {
+    const OpenFind *find = find_of(record);
+    if (find == nullptr) {
+        return 0;
+    }
+    const DosIdentity &listed = find->dir_identity;
+    const int leads =
+        resolve_still_leads_to(find->drive, find->host_path, static_cast<dev_t>(listed.device),
+                               static_cast<ino_t>(listed.inode));
+    if (leads >= 0) {
+        return leads;
+    }
+    // Without openat2, by its DOS path afresh from the root: the directory kept open is
+    // the one listed, whatever its name names now.
+    resolve_forget();
+    ReachedDir reached;
+    if (resolve_directory(find->dir, &reached) != 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(reached.device) == listed.device &&
+                   static_cast<std::uint64_t>(reached.inode) == listed.inode
+               ? 1
+               : 0;
+}
+
+int dos_find_next(FindRecord *record) {
+    dos_deliver_interrupt();
+    OpenFind *find = find_of(record);
+    if (find == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    return report_from(find, get_u32(record->reserved + 8), record);
+}
+
+int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
+    const OpenFind *find = find_of(record);
+    const std::size_t next = find == nullptr ? 0 : get_u32(record->reserved + 8);
+    if (next == 0 || next > find->listing.count) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    const ListedEntry &entry = find->listing.entries[next - 1];
+    out->bytes = listed_host_name(&find->listing, &entry);
+    out->length = entry.host_length;
+    out->shared = (entry.flags & listed_unique) == 0 ? 1 : 0;
+    return 0;
+}
+
+namespace {
+
+// The entry last reported, when its listing is still open and dos_path (a full DOS path)
+// names it; null otherwise.
+const ListedEntry *last_reported_entry(const char *dos_path, const OpenFind **find) {
+    *find = open_finds;
+    while (*find != nullptr && (*find)->serial != last_reported.serial) {
+        *find = (*find)->next;
+    }
+    if (*find == nullptr || last_reported.index >= (*find)->listing.count) {
+        return nullptr;
+    }
+    const ListedEntry &entry = (*find)->listing.entries[last_reported.index];
+    const std::size_t dir_length = std::strlen((*find)->dir);
+    const char *name = dos_path + dir_length;
+    if (std::strncmp(dos_path, (*find)->dir, dir_length) != 0 || name[0] != '\\' ||
+        std::strcmp(name + 1, entry.dos_name) != 0) {
+        return nullptr;
+    }
+    return &entry;
+}
+
+} // namespace
+
+int find_reported_exists(const char *dos_path) {
+    const OpenFind *find = nullptr;
+    const ListedEntry *entry = last_reported_entry(dos_path, &find);
+    if (entry == nullptr || (entry->flags & listed_unique) == 0 ||
+        entry->host_length >= host_name_room) {
+        return -1;
+    }
+    const int dir_fd = resolve_kept_fd(find->dir);
+    if (dir_fd < 0) {
+        return -1;
+    }
+    char host_name[host_name_room];
+    std::memcpy(host_name, listed_host_name(&find->listing, entry), entry->host_length);
+    host_name[entry->host_length] = '\0';
+    struct stat status;
+    if (fstatat(dir_fd, host_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        return 1;
+    }
+    return errno == ENOENT ? 0 : -1;
+}
+
+void find_forget_reported() {
+    last_reported = {0, 0};
+}
+
+int find_handover(const char *dos_path, char *out, std::size_t room) {
+    const OpenFind *find = nullptr;
+    const ListedEntry *reported = last_reported_entry(dos_path, &find);
+    if (reported == nullptr || find->host_path == nullptr) {
+        return 0;
+    }
+    const ListedEntry &entry = *reported;
+    // Inode 0: the interpreter looks the name up in the directory itself.
+    const bool vouched = (entry.flags & listed_unique) != 0 && dir_watch_quiet(find->watch);
+    const std::uint64_t inode = vouched ? entry.inode : 0;
+    const char *separator = find->host_path[0] == '\0' ? "" : "/";
+    const int written = std::snprintf(
+        out, room, "%s=%s|%" PRIu64 "|%" PRIu64 "|%" PRIu64 "|%s%s%.*s", handover_variable,
+        dos_path, find->dir_identity.device, inode, find->dir_identity.inode, find->host_path,
+        separator, static_cast<int>(entry.host_length), listed_host_name(&find->listing, &entry));
+    return written > 0 && static_cast<std::size_t>(written) < room ? 1 : 0;
+}

@@ -1,0 +1,30 @@
+// Whether C: is the host's root by default rather than by the user's own mapping: the
+// walker then will not empty it without prompts, as rm keeps --preserve-root.
+#include <cstdlib>
+
+#include "platform/dos.h"
+#include "platform/files/drive_setting.h"
+#include "platform/files/drives.h"
+
+namespace {
+
+constexpr int drive_c = 2;
+
+} // namespace
+
+int dos_drive_is_default_host_root(int drive) {
+    if (drive != drive_c || !drive_mapped(drive)) {
+        return 0;
+    }
+    const char *setting = std::getenv("DOSDRIVES");
+    if (setting == nullptr) {
+        return 1;
+    }
+    DriveRoots roots;
+    char fault[drive_fault_room];
+    // A setting that breaks the rules ended the run before any search; read as unset here.
+    if (drive_setting_read(setting, &roots, fault) != 0) {
+        return 1;
+    }
+    return roots.root[drive_c] == nullptr ? 1 : 0;
+}

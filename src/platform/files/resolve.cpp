@@ -1,0 +1,317 @@
+// Resolution from the drive's root. Each directory is opened with O_NOFOLLOW from its
+// parent's descriptor; a remembered host path is tried first with openat2 confined below
+// the root and free of links, and trusted only when it reaches the directory listed.
+#include "platform/files/resolve.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "platform/files/dir_reader.h"
+#include "platform/dos.h"
+#include "platform/files/drives.h"
+#include "platform/files/path_append.h"
+#include "platform/files/resolve_memo.h"
+
+namespace {
+
+struct CachedDir {
+    char key[dos_max_path];
+    int fd;
+    int drive;
+    int at_root;
+    int unread; // nothing has read fd yet: its offset is at the start
+    dev_t device;
+    ino_t inode;
+    struct statx status;
+    char host[host_path_room];
+};
+
+CachedDir cached = {{0}, -1, -1, 0, 0, 0, 0, {}, {0}};
+bool openat2_missing = false;
+
+int lookup_from(int dir_fd, DirOffset offset, const char *dos_name, char host_name[host_name_room]);
+
+void close_cached() {
+    if (cached.fd >= 0) {
+        close(cached.fd);
+    }
+    cached.fd = -1;
+    cached.unread = 0;
+    cached.key[0] = '\0';
+}
+
+void fill(ReachedDir *out) {
+    out->fd = cached.fd;
+    out->drive = cached.drive;
+    out->at_root = cached.at_root;
+    out->host_path = cached.host;
+    out->device = cached.device;
+    out->inode = cached.inode;
+    out->status = &cached.status;
+}
+
+// The one statx of a directory reached: its identity, and what its "." entry lists.
+int stat_directory(int fd) {
+    return statx(fd, "", AT_EMPTY_PATH, host_stat_fields, &cached.status);
+}
+
+int open_beneath(int root_fd, const char *host_path) {
+    if (openat2_missing) {
+        return -1;
+    }
+    open_how how;
+    std::memset(&how, 0, sizeof how);
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    const long fd = syscall(SYS_openat2, root_fd, host_path, &how, sizeof how);
+    if (fd < 0 && errno == ENOSYS) {
+        openat2_missing = true;
+    }
+    return static_cast<int>(fd);
+}
+
+// The remembered way to the directory, when it still reaches the directory listed.
+int open_remembered(int root_fd, const char *dos_dir) {
+    MemoHit hit;
+    if (memo_take(dos_dir, cached.host, sizeof cached.host, &hit) == 0) {
+        return -1;
+    }
+    const int fd = open_beneath(root_fd, cached.host);
+    if (fd < 0) {
+        return -1;
+    }
+    if (stat_directory(fd) != 0 ||
+        makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor) != hit.device ||
+        cached.status.stx_ino != hit.inode) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Opens the next directory down by its DOS name; -1 when no single real directory bears it.
+int open_component(int fd, const char *component, std::size_t length, std::size_t *at) {
+    char dos_name[dos_name_room];
+    if (length >= sizeof dos_name) {
+        return -1;
+    }
+    std::memcpy(dos_name, component, length);
+    dos_name[length] = '\0';
+    char host_name[host_name_room];
+    // Each directory on the way is read once, straight after it was opened.
+    if (resolve_is_null_device(dos_name) ||
+        lookup_from(fd, dir_offset_at_start, dos_name, host_name) != 1) {
+        return -1;
+    }
+    if (!path_append(cached.host, sizeof cached.host, at, '/', host_name, std::strlen(host_name))) {
+        return -1;
+    }
+    return openat(fd, host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int open_walking(int root_fd, const char *components) {
+    int fd = openat(root_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::size_t at = 0;
+    cached.host[0] = '\0';
+    const char *p = components;
+    while (fd >= 0 && *p != '\0') {
+        while (*p == '\\') {
+            ++p;
+        }
+        const char *start = p;
+        while (*p != '\0' && *p != '\\') {
+            ++p;
+        }
+        if (p == start) {
+            break;
+        }
+        const int next = open_component(fd, start, static_cast<std::size_t>(p - start), &at);
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool resolve_is_null_device(const char *dos_name) {
+    return std::strncmp(dos_name, "NUL", 3) == 0 && (dos_name[3] == '\0' || dos_name[3] == '.');
+}
+
+int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_room]) {
+    return lookup_from(dir_fd, resolve_take_offset(dir_fd), dos_name, host_name);
+}
+
+DirOffset resolve_take_offset(int dir_fd) {
+    if (cached.fd < 0 || cached.fd != dir_fd || cached.unread == 0) {
+        return dir_offset_unknown;
+    }
+    cached.unread = 0;
+    return dir_offset_at_start;
+}
+
+namespace {
+
+int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
+                char host_name[host_name_room]) {
+    DirReader *reader = dir_reader_shared();
+    if (dir_reader_start(reader, dir_fd, offset) != 0) {
+        return -1;
+    }
+    int count = 0;
+    DirEntry entry;
+    int more = 1;
+    while (count < 2 && (more = dir_reader_next(reader, &entry)) == 1) {
+        const char *name = entry.name;
+        if (is_dot_entry(name)) {
+            continue;
+        }
+        const std::size_t length = std::strlen(name);
+        char bearer[dos_name_room];
+        host_dos_name(name, length, bearer);
+        if (std::strcmp(bearer, dos_name) == 0) {
+            if (count == 0) {
+                std::memcpy(host_name, name, length + 1);
+            }
+            ++count;
+        }
+    }
+    return more < 0 ? -1 : count;
+}
+
+} // namespace
+
+int resolve_still_leads_to(int drive, const char *host_path, dev_t device, ino_t inode) {
+    const int root_fd = drive_root_fd(drive);
+    if (root_fd < 0) {
+        return 0;
+    }
+    const int fd = open_beneath(root_fd, host_path[0] == '\0' ? "." : host_path);
+    if (fd < 0) {
+        return openat2_missing ? -1 : 0;
+    }
+    struct statx status;
+    const bool same = statx(fd, "", AT_EMPTY_PATH, STATX_INO, &status) == 0 &&
+                      makedev(status.stx_dev_major, status.stx_dev_minor) == device &&
+                      status.stx_ino == inode;
+    close(fd);
+    return same ? 1 : 0;
+}
+
+void resolve_forget() {
+    close_cached();
+}
+
+// Whether the drive of the directory kept is still valid; when it is not, the directory
+// is let go, since nothing of an invalid drive may be reached any more.
+bool cached_drive_valid() {
+    if (drive_root_fd(cached.drive) >= 0) {
+        return true;
+    }
+    close_cached();
+    return false;
+}
+
+int resolve_directory(const char *dos_dir, ReachedDir *out) {
+    if (cached.fd >= 0 && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()) {
+        fill(out);
+        return 0;
+    }
+    close_cached();
+    const int drive = drive_of_path(dos_dir);
+    if (drive < 0 || std::strlen(dos_dir) >= sizeof cached.key) {
+        dos_errno = drive < 0 ? dos_invalid_drive : dos_path_too_long;
+        return -1;
+    }
+    const int root_fd = drive_root_fd(drive);
+    if (root_fd < 0) {
+        return -1;
+    }
+    const char *components = dos_dir + 2;
+    const int at_root = components[0] == '\0' || std::strcmp(components, "\\") == 0;
+    int fd = at_root ? -1 : open_remembered(root_fd, dos_dir);
+    if (fd < 0) {
+        fd = open_walking(root_fd, components);
+        if (fd >= 0 && stat_directory(fd) != 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        dos_errno = dos_path_not_found;
+        return -1;
+    }
+    std::memcpy(cached.key, dos_dir, std::strlen(dos_dir) + 1);
+    cached.fd = fd;
+    cached.drive = drive;
+    cached.at_root = at_root;
+    cached.unread = 1;
+    cached.device = makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor);
+    cached.inode = cached.status.stx_ino;
+    fill(out);
+    return 0;
+}
+
+const char *resolve_split_last(const char *dos_path, char *dir, std::size_t dir_size) {
+    const char *last = std::strrchr(dos_path, '\\');
+    if (last == nullptr || last[1] == '\0') {
+        return nullptr;
+    }
+    const std::size_t length = static_cast<std::size_t>(last - dos_path);
+    if (length >= dir_size) {
+        return nullptr;
+    }
+    std::memcpy(dir, dos_path, length);
+    dir[length] = '\0';
+    return last + 1;
+}
+
+const char *resolve_parent(const char *dos_path, ReachedDir *parent) {
+    char dir[dos_max_path];
+    const char *name = resolve_split_last(dos_path, dir, sizeof dir);
+    if (name == nullptr) {
+        dos_errno = dos_path_not_found;
+        return nullptr;
+    }
+    return resolve_directory(dir, parent) == 0 ? name : nullptr;
+}
+
+int resolve_entry(const char *dos_path, ReachedEntry *out) {
+    const char *name = resolve_parent(dos_path, &out->parent);
+    if (name == nullptr) {
+        return -1;
+    }
+    if (resolve_is_null_device(name)) {
+        out->kind = entry_device;
+        out->host_name[0] = '\0';
+        out->mode = S_IFCHR;
+        return 0;
+    }
+    const int bearers = resolve_lookup(out->parent.fd, name, out->host_name);
+    if (bearers != 1) {
+        dos_errno = bearers < 0    ? dos_path_not_found
+                    : bearers == 0 ? dos_file_not_found
+                                   : dos_ambiguous_name;
+        return -1;
+    }
+    struct stat status;
+    if (fstatat(out->parent.fd, out->host_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        dos_errno = dos_file_not_found;
+        return -1;
+    }
+    out->kind = S_ISDIR(status.st_mode) ? entry_directory : entry_file;
+    out->mode = status.st_mode;
+    return 0;
+}
+
+int resolve_kept_fd(const char *dos_dir) {
+    return cached.fd >= 0 && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()
+               ? cached.fd
+               : -1;
+}

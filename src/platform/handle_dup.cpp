@@ -1,7 +1,0 @@
-// Duplicating a handle, in the shipped program.
-#include "platform/dos.h"
-#include "platform/handles_host.h"
-
-int dos_dup(int handle) {
-    return host_dup(handle);
-}

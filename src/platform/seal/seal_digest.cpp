@@ -1,0 +1,110 @@
+// The digest over the loaded segments, and where a loaded address lies in the file.
+#include "platform/seal/seal_digest.h"
+
+#include "platform/seal/seal_elf.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <nettle/sha2.h>
+
+static_assert(SHA256_DIGEST_SIZE == seal_digest_size);
+
+namespace {
+
+// A range of file offsets, end excluded, that counts as zeros.
+struct Blank {
+    std::uint64_t start;
+    std::uint64_t end;
+};
+
+constexpr int blank_count = 3;
+
+void fill_blanks(std::uint64_t seal_offset, Blank blanks[blank_count]) {
+    // e_shoff, then e_shentsize, e_shnum and e_shstrndx, which close the header.
+    blanks[0] = {offsetof(Elf64_Ehdr, e_shoff), offsetof(Elf64_Ehdr, e_shoff) + sizeof(Elf64_Off)};
+    blanks[1] = {offsetof(Elf64_Ehdr, e_shentsize), sizeof(Elf64_Ehdr)};
+    blanks[2] = {seal_offset, seal_offset + seal_digest_size};
+}
+
+void blank_out(unsigned char *block, std::uint64_t at, std::size_t length, const Blank &blank) {
+    const std::uint64_t start = std::max(at, blank.start);
+    const std::uint64_t end = std::min(at + length, blank.end);
+    if (start < end) {
+        std::memset(block + (start - at), 0, end - start);
+    }
+}
+
+int digest_segment(int handle, const Elf64_Phdr &segment, const Blank blanks[blank_count],
+                   sha256_ctx *context) {
+    static unsigned char block[1 << 16];
+    std::uint64_t done = 0;
+    while (done < segment.p_filesz) {
+        const std::uint64_t left = segment.p_filesz - done;
+        const std::size_t want = left < sizeof block ? left : sizeof block;
+        const std::uint64_t at = segment.p_offset + done;
+        if (seal_read_at(handle, block, want, at) != 0) {
+            return -1;
+        }
+        for (int i = 0; i < blank_count; ++i) {
+            blank_out(block, at, want, blanks[i]);
+        }
+        sha256_update(context, want, block);
+        done += want;
+    }
+    return 0;
+}
+
+} // namespace
+
+int seal_digest_of_file(int handle, std::uint64_t seal_offset,
+                        unsigned char digest[seal_digest_size]) {
+    static SealElf elf;
+    if (seal_read_elf(handle, &elf) != 0) {
+        return -1;
+    }
+    Blank blanks[blank_count];
+    fill_blanks(seal_offset, blanks);
+    sha256_ctx context;
+    sha256_init(&context);
+    for (int i = 0; i < elf.segment_count; ++i) {
+        if (elf.segments[i].p_type == PT_LOAD &&
+            digest_segment(handle, elf.segments[i], blanks, &context) != 0) {
+            return -1;
+        }
+    }
+    sha256_digest(&context, seal_digest_size, digest);
+    return 0;
+}
+
+int seal_file_offset_of_address(int handle, std::uint64_t address, std::uint64_t size,
+                                std::uint64_t *offset) {
+    static SealElf elf;
+    if (seal_read_elf(handle, &elf) != 0) {
+        return -1;
+    }
+    for (int i = 0; i < elf.segment_count; ++i) {
+        const Elf64_Phdr &segment = elf.segments[i];
+        if (segment.p_type == PT_LOAD && address >= segment.p_vaddr &&
+            address - segment.p_vaddr <= segment.p_filesz &&
+            size <= segment.p_filesz - (address - segment.p_vaddr)) {
+            *offset = segment.p_offset + (address - segment.p_vaddr);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int seal_image_address(int handle, std::uint64_t *address) {
+    static SealElf elf;
+    if (seal_read_elf(handle, &elf) != 0) {
+        return -1;
+    }
+    for (int i = 0; i < elf.segment_count; ++i) {
+        if (elf.segments[i].p_type == PT_LOAD && elf.segments[i].p_offset == 0) {
+            *address = elf.segments[i].p_vaddr;
+            return 0;
+        }
+    }
+    return -1;
+}
