@@ -264,14 +264,14 @@ def test_directory_put_in_place_of_the_one_listed_as_the_interpreter_starts(
     checked it and before the interpreter reaches it: the interpreter, told which directory
     was listed, deletes nothing in the stranger."""
     for i in range(filler):
-        kit.put_file(queued["w"], b"F%05d.DAT" % i)
-    kit.put_file(queued["stranger"], b"A.BAK", b"stranger")
+        put_file(queued["w"], b"F%05d.DAT" % i)
+    put_file(queued["stranger"], b"A.BAK", b"stranger")
     w, stranger, out = (os.fsdecode(queued[k]) for k in ("w", "stranger", "outside"))
     comspec = interpreter_that_first_runs(tmp_path, f"mv {w} {out}/W && mv {stranger} {w}")
-    result = kit.zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
+    result = zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
                       timeout=60)
     assert sorted(os.listdir(queued["w"])) == [b"A.BAK", b"LISTED.BAK", b"OTHER.BAK"]
     assert open(os.path.join(queued["w"], b"A.BAK"), "rb").read() == b"stranger"
     assert os.path.lexists(os.path.join(queued["outside"], b"W", b"A.BAK"))
-    assert kit.lines_after(result.stdout, kit.UNABLE) == [b"A:\\W\\A.BAK"]
+    assert lines_after(result.stdout, UNABLE) == [b"A:\\W\\A.BAK"]
     assert result.returncode == 1
