@@ -54,8 +54,8 @@ TEST_P(OptionLetters, SetTheRunOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionLetters, testing::ValuesIn(letter_cases),
-                         [](const testing::TestParamInfo<LetterCase> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<LetterCase> &row) {
+                             return std::string(row.param.name);
                          });
 
 } // namespace

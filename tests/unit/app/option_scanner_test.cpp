@@ -161,8 +161,8 @@ TEST_P(OptionScanner, GivesEachResultInTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionScanner, testing::ValuesIn(scan_cases),
-                         [](const testing::TestParamInfo<ScanCase> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ScanCase> &row) {
+                             return std::string(row.param.name);
                          });
 
 TEST(OptionScannerStart, EndsAtOnceWhenIndexAlreadyAtCount) {

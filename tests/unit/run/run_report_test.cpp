@@ -63,8 +63,8 @@ TEST_P(RunReportElapsed, PrintsMinutesAndSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunReportElapsed, testing::ValuesIn(elapsed_cases),
-                         [](const testing::TestParamInfo<ElapsedCase> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ElapsedCase> &row) {
+                             return std::string(row.param.name);
                          });
 
 TEST_F(RunReport, PrintsCountsAboveSixteenBitsInFull) {

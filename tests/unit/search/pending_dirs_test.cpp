@@ -113,8 +113,8 @@ TEST_P(PendingDirsOutOfMemory, LeavesAFilledListAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryOrText, PendingDirsOutOfMemory, testing::Values(0L, 1L),
-                         [](const testing::TestParamInfo<long> &info) {
-                             return info.param == 0 ? std::string("entry") : std::string("text");
+                         [](const testing::TestParamInfo<long> &row) {
+                             return row.param == 0 ? std::string("entry") : std::string("text");
                          });
 
 TEST_F(PendingDirs, AppendsAgainOnceMemoryReturns) {

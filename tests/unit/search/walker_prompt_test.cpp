@@ -99,8 +99,8 @@ TEST_P(WalkerAnswers, ActsOnEachAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkerAnswers, testing::ValuesIn(answer_cases),
-                         [](const testing::TestParamInfo<AnswerCase> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<AnswerCase> &row) {
+                             return std::string(row.param.name);
                          });
 
 // A key typed after the Q is never read: the question is not asked again.

@@ -163,8 +163,8 @@ TEST_P(WalkerOutOfMemory, CountsTheSubdirectoryWithoutSearchingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryOrText, WalkerOutOfMemory, testing::Values(1L, 2L),
-                         [](const testing::TestParamInfo<long> &info) {
-                             return info.param == 1 ? std::string("entry") : std::string("text");
+                         [](const testing::TestParamInfo<long> &row) {
+                             return row.param == 1 ? std::string("entry") : std::string("text");
                          });
 
 TEST_F(Walker, NoMemoryForTheFindPatternIsToldAndNothingSearched) {
@@ -297,8 +297,8 @@ TEST_P(WalkerDefaults, NamesTheDirectoryDosWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkerDefaults, testing::ValuesIn(default_cases),
-                         [](const testing::TestParamInfo<DefaultCase> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<DefaultCase> &row) {
+                             return std::string(row.param.name);
                          });
 
 // Mend: a current directory too deep for DOS to report is never replaced by the root.

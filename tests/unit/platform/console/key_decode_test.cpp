@@ -164,8 +164,8 @@ const SequenceCase sequences[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ExtendedKey, testing::ValuesIn(sequences),
-                         [](const testing::TestParamInfo<SequenceCase> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<SequenceCase> &row) {
+                             return std::string(row.param.name);
                          });
 
 TEST(KeyDecode, OrdinaryBytesAreTheirOwnCodes) {
@@ -425,8 +425,8 @@ const ReportCase reports[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Reports, CursorReportIn, testing::ValuesIn(reports),
-                         [](const testing::TestParamInfo<ReportCase> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ReportCase> &row) {
+                             return std::string(row.param.name);
                          });
 
 TEST(CursorReport, IncompleteOrOtherSequencesAreNoReport) {

@@ -249,8 +249,8 @@ TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HandoverTaken, testing::ValuesIn(take_cases),
-                         [](const testing::TestParamInfo<TakeCase> &info) {
-                             std::string label = info.param.label;
+                         [](const testing::TestParamInfo<TakeCase> &row) {
+                             std::string label = row.param.label;
                              for (char &c : label) {
                                  c = c == ' ' ? '_' : c;
                              }
