@@ -9,9 +9,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "platform/files/dir_watch.h"
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
+#include "platform/files/dir_watch.h"
 #include "platform/files/dos_paths.h"
 #include "platform/files/find_listing.h"
 #include "platform/files/find_reported.h"
@@ -360,13 +360,17 @@ int find_handover(const char *dos_path, char *out, std::size_t room) {
         return 0;
     }
     const ListedEntry &entry = *reported;
-    // Inode 0: the interpreter looks the name up in the directory itself.
+    // The inode always, so that nothing but the entry confirmed is deleted; "1" when the
+    // interpreter may take the name as unique without listing the directory itself.
     const bool vouched = (entry.flags & listed_unique) != 0 && dir_watch_quiet(find->watch);
-    const std::uint64_t inode = vouched ? entry.inode : 0;
+    const int kind = (entry.attribute & attr_archive) != 0                     ? handed_file
+                     : (entry.attribute & (attr_system | attr_directory)) != 0 ? handed_other
+                                                                               : handed_link;
     const char *separator = find->host_path[0] == '\0' ? "" : "/";
     const int written = std::snprintf(
-        out, room, "%s=%s|%" PRIu64 "|%" PRIu64 "|%" PRIu64 "|%s%s%.*s", handover_variable,
-        dos_path, find->dir_identity.device, inode, find->dir_identity.inode, find->host_path,
-        separator, static_cast<int>(entry.host_length), listed_host_name(&find->listing, &entry));
+        out, room, "%s=%s|%" PRIu64 "|%" PRIu64 "|%" PRIu64 "|%d|%d|%s%s%.*s", handover_variable,
+        dos_path, find->dir_identity.device, entry.inode, find->dir_identity.inode, vouched ? 1 : 0,
+        kind, find->host_path, separator, static_cast<int>(entry.host_length),
+        listed_host_name(&find->listing, &entry));
     return written > 0 && static_cast<std::size_t>(written) < room ? 1 : 0;
 }

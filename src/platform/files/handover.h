@@ -1,11 +1,14 @@
 // The entry the program confirmed, handed to the interpreter that deletes it, so that the
 // interpreter need not read the whole directory again to find one name the program has
-// just listed, nor every directory above it. The variable holds "DOS path|device|inode|
-// directory's inode|host path" (the host path below the drive's root); the interpreter
-// trusts it only for that very DOS path, only where every host name on the way bears the
-// path's DOS name, the directory is still that inode and the entry that inode, and any
-// other interpreter ignores it. Inode 0 hands over the directory alone: the interpreter
-// then looks the name up in it by listing, as resolution does.
+// just listed, nor every directory above it, and deletes nothing but that entry. The
+// variable holds "DOS path|device|inode|directory's inode|alone|kind|host path" (the host
+// path below the drive's root); the interpreter trusts it only for that very DOS path, only
+// where every host name on the way bears the path's DOS name and the directory is still
+// that inode, deletes only an entry of that inode and kind (an inode number freed is soon
+// given again, often to the link put in a file's place), and any other interpreter
+// ignores it.
+// Alone is 1 when the program vouches that the name was the only one of its kind; at 0
+// the interpreter looks the name up in the directory by listing, as resolution does.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +17,15 @@
 #include "platform/files/resolve.h"
 
 constexpr char handover_variable[] = "DOSDELETE";
-constexpr std::size_t handover_room = dos_max_path + 3 * 21 + host_path_room + 16;
+constexpr std::size_t handover_room = dos_max_path + 5 * 21 + host_path_room + 16;
+
+// The kind of the entry listed, as the handover gives it.
+enum HandedKind : int { handed_file = 0, handed_link = 1, handed_other = 2 };
 
 // The program's side: "DOSDELETE=..." in out for the entry at dos_path (a full DOS path),
-// when a find listing still open reported it; its inode only when its DOS name was the
-// only one of its kind there and nothing has come into its big directory since the listing
-// began, else 0. 0 when nothing is handed over.
+// when a find listing still open reported it; alone only when its DOS name was the only
+// one of its kind there and nothing has come into its big directory since the listing
+// began. 0 when nothing is handed over.
 int find_handover(const char *dos_path, char *out, std::size_t room);
 
 // The interpreter's side, for a full DOS path: 1 with out filled (out->parent holds the

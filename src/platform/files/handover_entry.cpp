@@ -4,10 +4,11 @@
 // root with no link followed and trusted only while it is the inode listed; each host name
 // on the way must bear the DOS name the path gives it, and the entry must be the inode the
 // program listed. The name's uniqueness is the program's word (it watched the directory
-// from before its listing); where it gave no inode, or the entry is another inode now, the
-// name is looked up in that directory by listing it, with resolution's refusals. A handover
-// for the path never lets the deletion reach into another directory: where the one listed
-// cannot be reached, the deletion is refused. A handover for another path is ignored.
+// from before its listing); where it does not vouch for it, or the entry is not under its
+// listed host name, the name is looked up in that directory by listing it, with
+// resolution's refusals. A handover for the path never lets the deletion reach another
+// entry or another directory: where the one listed cannot be reached, the deletion is
+// refused. A handover for another path is ignored.
 #include "platform/files/handover.h"
 
 #include <cerrno>
@@ -28,6 +29,8 @@ struct Handover {
     std::uint64_t device;
     std::uint64_t inode;
     std::uint64_t dir_inode;
+    std::uint64_t alone;   // 1: the name was the only one of its kind, as the program saw
+    std::uint64_t kind;    // a HandedKind
     const char *host_path; // below the drive's root; the entry's name last
 };
 
@@ -57,8 +60,11 @@ bool handover_for(const char *full_path, Handover *out) {
     const char *rest = number_field(text + path_length + 1, &out->device);
     rest = rest == nullptr ? nullptr : number_field(rest, &out->inode);
     rest = rest == nullptr ? nullptr : number_field(rest, &out->dir_inode);
+    rest = rest == nullptr ? nullptr : number_field(rest, &out->alone);
+    rest = rest == nullptr ? nullptr : number_field(rest, &out->kind);
     out->host_path = rest;
-    return rest != nullptr && rest[0] != '\0' && std::strlen(rest) < host_path_room;
+    return rest != nullptr && out->alone <= 1 && rest[0] != '\0' &&
+           std::strlen(rest) < host_path_room;
 }
 
 // Whether each host name of host_path bears the DOS name of the same place in dos_rest
@@ -120,13 +126,21 @@ int open_listed_dir(int root_fd, const char *host_dir, const char *full_path,
     return fd;
 }
 
+// Whether an entry's status is that of the entry listed. The inode alone is compared:
+// within the directory listed only a mount point, never deleted, is on another device, and
+// some file systems give files a device of their own.
+bool is_listed_entry(const struct stat &status, const Handover &handover) {
+    const std::uint64_t kind = S_ISREG(status.st_mode)   ? handed_file
+                               : S_ISLNK(status.st_mode) ? handed_link
+                                                         : handed_other;
+    return static_cast<std::uint64_t>(status.st_ino) == handover.inode && kind == handover.kind;
+}
+
 // Whether host_name in dir_fd is the entry the program vouched for, with its status.
 bool is_vouched_entry(int dir_fd, const char *host_name, const Handover &handover,
                       struct stat *status) {
-    return handover.inode != 0 &&
-           fstatat(dir_fd, host_name, status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           static_cast<std::uint64_t>(status->st_dev) == handover.device &&
-           static_cast<std::uint64_t>(status->st_ino) == handover.inode;
+    return handover.alone == 1 && fstatat(dir_fd, host_name, status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           is_listed_entry(*status, handover);
 }
 
 } // namespace
@@ -170,8 +184,8 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     struct stat status;
     char found[host_name_room];
     if (!is_vouched_entry(held_dir, host_name, handover, &status)) {
-        // Not the entry vouched for: the name is looked up in the listed directory alone,
-        // with resolution's refusals.
+        // Not vouched for: the name is looked up in the listed directory alone, with
+        // resolution's refusals.
         const int bearers = resolve_lookup(held_dir, name + 1, found);
         if (bearers != 1) {
             dos_errno = bearers < 0    ? dos_path_not_found
@@ -179,7 +193,10 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
                                        : dos_ambiguous_name;
             return -1;
         }
-        if (fstatat(held_dir, found, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        // What bears the name now is not the entry confirmed (a file renamed over it, a
+        // link put in its place): it was never listed, so it stays.
+        if (fstatat(held_dir, found, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !is_listed_entry(status, handover)) {
             dos_errno = dos_file_not_found;
             return -1;
         }

@@ -275,3 +275,43 @@ def test_directory_put_in_place_of_the_one_listed_as_the_interpreter_starts(
     assert os.path.lexists(os.path.join(queued["outside"], b"W", b"A.BAK"))
     assert lines_after(result.stdout, UNABLE) == [b"A:\\W\\A.BAK"]
     assert result.returncode == 1
+
+
+def rename_other_over(w, name):
+    os.rename(os.path.join(w, b"KEEP.TXT"), os.path.join(w, name))
+
+
+def link_in_place_of(w, name):
+    os.unlink(os.path.join(w, name))
+    os.symlink(b"KEEP.TXT", os.path.join(w, name))
+
+
+REPLACEMENTS = {"another_file_renamed_over_it": rename_other_over,
+                "a_link_put_in_its_place": link_in_place_of}
+
+
+@pytest.mark.parametrize("replace", REPLACEMENTS.values(), ids=REPLACEMENTS.keys())
+@pytest.mark.parametrize("filler", [0, 3000], ids=["small-directory", "big-directory"])
+def test_file_replaced_at_its_prompt(tmp_path, pty_session, filler, replace):
+    """The file confirmed is replaced while its prompt waits: what now bears its name was
+    never listed, and stays; the file after it still goes."""
+    drive = os.path.join(os.fsencode(tmp_path), b"A")
+    w = os.path.join(drive, b"W")
+    os.makedirs(w)
+    for i in range(filler):
+        put_file(w, b"F%05d.DAT" % i)
+    for name in (b"A.BAK", b"B.BAK"):
+        put_file(w, name)
+    put_file(w, b"KEEP.TXT", b"never listed as A.BAK")
+    s = pty_session([KV_ZAPR, "A:\\W\\*.BAK"], drives={"A": os.fsdecode(drive)})
+
+    def replace_then_yes(path):
+        if path == b"A:\\W\\A.BAK":
+            replace(w, b"A.BAK")
+        return b"Y"
+
+    assert answer_every_prompt(s, replace_then_yes, timeout=60) == 1
+    assert prompts(s.raw) == [b"A:\\W\\A.BAK", b"A:\\W\\B.BAK"]
+    assert open(os.path.join(w, b"A.BAK"), "rb").read() == b"never listed as A.BAK"
+    assert not os.path.lexists(os.path.join(w, b"B.BAK"))
+    assert lines_after(s.raw.replace(b"\r\n", b"\n"), UNABLE) == [b"A:\\W\\A.BAK"]

@@ -119,7 +119,7 @@ class Handover : public testing::Test {
 TEST_F(Handover, TheEntryListedAloneInABigDirectoryIsHandedOver) {
     make_file(big_dir() + "/X.BAK");
     EXPECT_EQ(handed_for("D:\\BIG", "X.BAK"),
-              "D:\\BIG\\X.BAK|" + identity_text(big_dir() + "/X.BAK") + "|big/X.BAK");
+              "D:\\BIG\\X.BAK|" + identity_text(big_dir() + "/X.BAK") + "|1|0|big/X.BAK");
     std::remove((big_dir() + "/X.BAK").c_str());
 }
 
@@ -131,20 +131,18 @@ void make_other() {
     make_file(big_dir() + "/OTHER.TXT");
 }
 
-// The directory alone, inode 0: the interpreter looks the name up itself.
-std::string directory_only(const std::string &dos_path, const std::string &host_dir,
-                           const std::string &host_path) {
-    struct stat status {};
-    lstat(host_dir.c_str(), &status);
-    return dos_path + "|" + std::to_string(static_cast<unsigned long long>(status.st_dev)) + "|0|" +
-           inode_text(host_dir) + "|" + host_path;
+// The entry not vouched for as alone under its name: the interpreter looks the name up
+// itself, and deletes only if it finds that entry.
+std::string not_alone(const std::string &dos_path, const std::string &host_file,
+                      const std::string &host_path) {
+    return dos_path + "|" + identity_text(host_file) + "|0|0|" + host_path;
 }
 
 // A name coming into the directory after the listing began may share the DOS name: the
 // listing no longer says the name is unique, so only the directory is handed over.
 TEST_F(Handover, OnlyTheDirectoryIsHandedOverOnceANameCameIntoIt) {
     make_file(big_dir() + "/Y.BAK");
-    const std::string expected = directory_only("D:\\BIG\\Y.BAK", big_dir(), "big/Y.BAK");
+    const std::string expected = not_alone("D:\\BIG\\Y.BAK", big_dir() + "/Y.BAK", "big/Y.BAK");
     EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_twin), expected);
     std::remove((big_dir() + "/y.bak").c_str());
     EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_other), expected);
@@ -156,12 +154,12 @@ TEST_F(Handover, OnlyTheDirectoryIsHandedOverForASharedNameOrASmallDirectory) {
     make_file(big_dir() + "/Z.BAK");
     make_file(big_dir() + "/z.bak");
     EXPECT_EQ(handed_for("D:\\BIG", "Z.BAK"),
-              directory_only("D:\\BIG\\Z.BAK", big_dir(), "big/Z.BAK"));
+              not_alone("D:\\BIG\\Z.BAK", big_dir() + "/Z.BAK", "big/Z.BAK"));
     std::remove((big_dir() + "/Z.BAK").c_str());
     std::remove((big_dir() + "/z.bak").c_str());
     make_file(small_dir() + "/S.BAK");
     EXPECT_EQ(handed_for("D:\\SMALL", "S.BAK"),
-              directory_only("D:\\SMALL\\S.BAK", small_dir(), "small/S.BAK"));
+              not_alone("D:\\SMALL\\S.BAK", small_dir() + "/S.BAK", "small/S.BAK"));
 }
 
 // Given the directory alone, the interpreter lists it: a shared name is refused, a name
@@ -172,20 +170,23 @@ TEST_F(Handover, ADirectoryHandedOverIsListedForTheName) {
     make_file(dir + "/TWIN.BAK");
     make_file(dir + "/twin.bak");
     make_file(dir + "/ONE.BAK");
-    setenv("DOSDELETE",
-           directory_only("D:\\SMALL\\ALONE\\TWIN.BAK", dir, "small/alone/TWIN.BAK").c_str(), 1);
+    setenv(
+        "DOSDELETE",
+        not_alone("D:\\SMALL\\ALONE\\TWIN.BAK", dir + "/TWIN.BAK", "small/alone/TWIN.BAK").c_str(),
+        1);
     EXPECT_EQ(delete_outcome("D:\\SMALL\\ALONE\\TWIN.BAK"), dos_ambiguous_name);
     EXPECT_TRUE(host_exists(dir + "/TWIN.BAK"));
     EXPECT_TRUE(host_exists(dir + "/twin.bak"));
     setenv("DOSDELETE",
-           directory_only("D:\\SMALL\\ALONE\\ONE.BAK", dir, "small/alone/ONE.BAK").c_str(), 1);
+           not_alone("D:\\SMALL\\ALONE\\ONE.BAK", dir + "/ONE.BAK", "small/alone/ONE.BAK").c_str(),
+           1);
     EXPECT_EQ(delete_outcome("D:\\SMALL\\ALONE\\ONE.BAK"), dos_ok);
     EXPECT_FALSE(host_exists(dir + "/ONE.BAK"));
 }
 
 // A handover in the program's own environment is not the program's word: never passed on.
 TEST_F(Handover, TheProgramsOwnVariableNeverReachesTheChild) {
-    setenv("DOSDELETE", "D:\\SMALL\\S.BAK|1|2|3|small/S.BAK", 1);
+    setenv("DOSDELETE", "D:\\SMALL\\S.BAK|1|2|3|1|0|small/S.BAK", 1);
     std::remove(record.c_str());
     ASSERT_EQ(dos_run_command_quietly("DEL D:\\SMALL\\S.BAK"), 0);
     EXPECT_EQ(text_of(record), "");
@@ -202,16 +203,23 @@ struct TakeCase {
 
 // {ids} stands for MINE.BAK's device, inode and directory's inode.
 const TakeCase take_cases[] = {
-    {"its own path names and inodes", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/take/MINE.BAK", true},
-    {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{ids}|small/take/MINE.BAK", false},
-    {"another inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|1{ino}|{dir}|small/take/MINE.BAK", false},
+    {"its own path names and inodes", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|small/take/MINE.BAK",
+     true},
+    {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{ids}|1|0|small/take/MINE.BAK", false},
+    {"another inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|1{ino}|{dir}|1|0|small/take/MINE.BAK",
+     false},
     // Not the directory listed: nothing in the one the path now leads to is deleted.
-    {"another directory", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|{ino}|1{dir}|small/take/MINE.BAK",
+    {"another directory", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|{ino}|1{dir}|1|0|small/take/MINE.BAK",
      false, dos_path_not_found},
-    {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/take/OTHER.BAK", false},
+    {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|small/take/OTHER.BAK",
+     false},
     {"a directory of another DOS name",
-     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|small/link/../take/MINE.BAK", false},
-    {"a path out of the drive", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|../d/small/take/MINE.BAK", false},
+     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|small/link/../take/MINE.BAK", false},
+    {"a path out of the drive", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|../d/small/take/MINE.BAK",
+     false},
+    {"another kind", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|1|small/take/MINE.BAK", false},
+    {"not vouched as alone", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|0|0|small/take/MINE.BAK", false},
+    {"no word on being alone", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|2|0|small/take/MINE.BAK", false},
     {"no numbers", "D:\\SMALL\\TAKE\\MINE.BAK|x|y|z|small/take/MINE.BAK", false},
     {"the path alone", "D:\\SMALL\\TAKE\\MINE.BAK", false},
 };
@@ -257,9 +265,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HandoverTaken, testing::ValuesIn(take_cases),
                              return label;
                          });
 
-// The name now a link to another file: the link is another inode, so resolution decides,
-// and removes the link as a link; the file it points at stays.
-TEST_F(Handover, ANameSwappedForALinkIsResolvedAndTheTargetKept) {
+// The name now a link to another file: the link is not the entry listed, so it is not
+// deleted, and the file it points at stays.
+TEST_F(Handover, ANameSwappedForALinkIsRefusedAndBothKept) {
     const std::string dir = small_dir() + "/link";
     make_dir(dir);
     make_file(dir + "/TARGET.TXT", "keep");
@@ -267,10 +275,13 @@ TEST_F(Handover, ANameSwappedForALinkIsResolvedAndTheTargetKept) {
     const std::string listed = identity_text(dir + "/L.BAK");
     std::remove((dir + "/L.BAK").c_str());
     ASSERT_EQ(symlink((dir + "/TARGET.TXT").c_str(), (dir + "/L.BAK").c_str()), 0);
-    setenv("DOSDELETE", ("D:\\SMALL\\LINK\\L.BAK|" + listed + "|small/link/L.BAK").c_str(), 1);
-    EXPECT_EQ(delete_outcome("D:\\SMALL\\LINK\\L.BAK"), dos_ok);
-    EXPECT_FALSE(host_exists(dir + "/L.BAK"));
-    EXPECT_EQ(text_of(dir + "/TARGET.TXT"), "keep");
+    for (const char *alone : {"|1|0|", "|0|0|"}) {
+        setenv("DOSDELETE",
+               ("D:\\SMALL\\LINK\\L.BAK|" + listed + alone + "small/link/L.BAK").c_str(), 1);
+        EXPECT_EQ(delete_outcome("D:\\SMALL\\LINK\\L.BAK"), dos_file_not_found) << alone;
+        EXPECT_TRUE(host_exists(dir + "/L.BAK")) << alone;
+        EXPECT_EQ(text_of(dir + "/TARGET.TXT"), "keep");
+    }
 }
 
 // Renamed away since the listing: the handover's name is gone, the renamed file stays.
@@ -280,7 +291,8 @@ TEST_F(Handover, ANameRenamedAwayIsNotFoundAndTheFileKept) {
     make_file(dir + "/M.BAK");
     const std::string listed = identity_text(dir + "/M.BAK");
     ASSERT_EQ(std::rename((dir + "/M.BAK").c_str(), (dir + "/N.TXT").c_str()), 0);
-    setenv("DOSDELETE", ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|small/moved/M.BAK").c_str(), 1);
+    setenv("DOSDELETE", ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|1|0|small/moved/M.BAK").c_str(),
+           1);
     EXPECT_EQ(delete_outcome("D:\\SMALL\\MOVED\\M.BAK"), dos_file_not_found);
     EXPECT_TRUE(host_exists(dir + "/N.TXT"));
 }
