@@ -94,7 +94,7 @@ def test_ctrl_c_twice_while_the_interpreter_runs(tree, tmp_path, pty_session):
     sleeper = script(marks, "sleeper", f"echo $$ >> {marks}/children; sleep 20")
     before = manifest(tree["drive"], tree["canary"])
     s = quick(pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
-                              drives=tree["drives"], COMSPEC=sleeper))
+                          drives=tree["drives"], COMSPEC=sleeper))
     deadline = time.monotonic() + 20
     while not os.path.exists(os.path.join(marks, "children")):
         assert time.monotonic() < deadline, s.raw[-300:]

@@ -173,7 +173,7 @@ def test_kv_command_without_the_program_refuses_a_root_gone(world):
     """Run by hand, kv-command checks every root at its start, as the program does."""
     before = everything(world)
     result = command("/C", "DEL " + world["file"],
-                 DOSDRIVES=f"C={world['cdrv']};A={world['base']}/gone")
+                     DOSDRIVES=f"C={world['cdrv']};A={world['base']}/gone")
     assert result.returncode == 1
     assert result.stderr.startswith(b"KV-COMMAND: DOSDRIVES: ")
     assert everything(world) == before
@@ -192,7 +192,7 @@ def test_interpreter_takes_a_root_only_as_handed_on(world, ids):
     ids = ids.format(c=handed(world["cdrv"]), a=handed(world["adir"]))
     before = everything(world)
     result = command("/C", "DEL " + world["file"],
-                 DOSDRIVES=f"C={world['cdrv']};A={world['adir']}", DOSDRIVES_IDS=ids)
+                     DOSDRIVES=f"C={world['cdrv']};A={world['adir']}", DOSDRIVES_IDS=ids)
     assert result.returncode == 1
     if ids.startswith("C=-") or ids.startswith("C=" + handed(world["adir"])):
         assert (result.stdout, result.stderr) == (b"Invalid drive specification\n", b"")
@@ -200,8 +200,8 @@ def test_interpreter_takes_a_root_only_as_handed_on(world, ids):
         assert result.stderr.startswith(b"KV-COMMAND: DOSDRIVES: the root identities")
     assert everything(world) == before
     good = command("/C", "DEL " + world["file"],
-               DOSDRIVES=f"C={world['cdrv']};A={world['adir']}",
-               DOSDRIVES_IDS=f"C={handed(world['cdrv'])};A={handed(world['adir'])}")
+                   DOSDRIVES=f"C={world['cdrv']};A={world['adir']}",
+                   DOSDRIVES_IDS=f"C={handed(world['cdrv'])};A={handed(world['adir'])}")
     assert (good.returncode, good.stdout, good.stderr) == (0, b"", b"")
     assert not os.path.lexists(world["listed"])
 
@@ -212,7 +212,7 @@ def test_working_directory_in_no_drive_has_no_current_directory(world, path):
     nothing: neither the file in the working directory nor the one at C:'s root."""
     before = everything(world)
     result = command("/C", "DEL " + path, cwd=world["base"],
-                 DOSDRIVES=f"C={world['cdrv']};A={world['adir']}")
+                     DOSDRIVES=f"C={world['cdrv']};A={world['adir']}")
     assert (result.returncode, result.stdout) == (1, b"Path not found\n")
     assert everything(world) == before
 
@@ -220,7 +220,7 @@ def test_working_directory_in_no_drive_has_no_current_directory(world, path):
 def test_drive_without_the_working_directory_is_at_its_root(world):
     """The working directory is in C:; A: has its root as current directory."""
     result = command("/C", "DEL A:X.BAK", cwd=world["cdrv"],
-                 DOSDRIVES=f"C={world['cdrv']};A={world['adir']}")
+                     DOSDRIVES=f"C={world['cdrv']};A={world['adir']}")
     assert (result.returncode, result.stdout) == (0, b"")
     assert not os.path.lexists(os.path.join(world["adir"], "x.bak"))
     assert os.path.lexists(os.path.join(world["cdrv"], "x.bak"))

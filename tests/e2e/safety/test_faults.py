@@ -135,7 +135,7 @@ def test_immutable_directory(tree):
         assert manifest_changes(before, after, exp.gone - stuck) == []
         assert len(lines_after(done.stdout, UNABLE)) == len(stuck) > 0
         assert totals(done.stdout) == (exp.deleted - len(stuck), exp.bypassed + len(stuck),
-                                   exp.subdirs)
+                                       exp.subdirs)
     finally:
         subprocess.run(["chattr", "-i", sub], capture_output=True, timeout=10)
 
@@ -282,7 +282,7 @@ ENDS = [
 def test_terminal_mode_after_every_end(tree, tmp_path, pty_session, args, end, status):
     marks = str(tmp_path)
     s = quick(pty_session(in_bash_with_stty([KV_ZAPR, *args], marks),
-                              drives=tree["drives"]))
+                          drives=tree["drives"]))
     end(s, s.child.pid)
     assert s.finish(timeout=30) == 0
     assert read_mark(marks, "status") == status

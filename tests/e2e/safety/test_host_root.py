@@ -61,7 +61,7 @@ def test_host_root_is_not_searched_without_prompts(unprivileged, tmp_tree, mask,
     drives = {"A": os.path.join(path, "SUB")} if other_drives else None
     before = manifest(path)
     result = zapr("-P", mask, drives=drives, cwd="/" if mask == "C:" else path,
-                      preexec_fn=unprivileged, timeout=60)
+                  preexec_fn=unprivileged, timeout=60)
     assert lines_after(result.stdout, HOST_ROOT) == [mask.encode()]
     assert result.stdout.count(b"not searched") == 1
     assert totals(result.stdout) == (0, 0, 0)
@@ -82,7 +82,7 @@ def test_a_subdirectory_of_the_host_root_is_searched(tmp_tree):
 def test_c_mapped_onto_the_host_root_is_the_users_choice(unprivileged, tmp_tree):
     name, path = tmp_tree
     result = zapr("-P", "C:\\*.ZZZ", drives={"C": "/"}, cwd=path, preexec_fn=unprivileged,
-                      timeout=300)
+                  timeout=300)
     assert HOST_ROOT not in result.stdout
     searched = totals(result.stdout)
     assert searched is not None and searched[2] > 0

@@ -117,4 +117,4 @@ def test_host_files_named_like_the_null_device(tmp_path):
     assert totals(result.stdout) == (len(gone), len(refused), 0)
     now = os.stat("/dev/null")
     assert (now.st_ino, now.st_rdev, now.st_mode) == (device.st_ino, device.st_rdev,
-                                                       device.st_mode)
+                                                      device.st_mode)

@@ -67,7 +67,7 @@ def test_keys_from_a_pipe_at_the_prompts(tree, make_keys, start):
     before = manifest(tree["drive"], tree["canary"])
     exp = expect_masks(tree["drive"], [MASK], answer=key_stream(keys))
     result = zapr(MASK, drives=tree["drives"], input=None if start else keys,
-                      preexec_fn=start, timeout=60)
+                  preexec_fn=start, timeout=60)
     after = manifest(tree["drive"], tree["canary"])
 
     assert result.returncode == 0, result.stderr

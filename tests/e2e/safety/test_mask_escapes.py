@@ -121,7 +121,7 @@ def test_names_at_the_limits_are_searched(world):
     for name in (b"ABCDEFGH.TXT", b"ABCDEFGH", b"X.ABC"):
         put_file(world["drive"], name)
     result = zapr("-P", "A:\\ABCDEFGH.TXT", "A:\\ABCDEFGH", "A:\\X.ABC",
-                      drives=world["drives"], timeout=60)
+                  drives=world["drives"], timeout=60)
     assert b"not searched" not in result.stdout
     assert totals(result.stdout)[0] == 3
     for name in (b"ABCDEFGH.TXT", b"ABCDEFGH", b"X.ABC"):

@@ -141,7 +141,7 @@ def test_tree_churning_during_a_thousand_runs(tmp_path):
         depth = rng.randrange(3)
         here = os.path.join(tree, *[b"D%d" % rng.randrange(3) for _ in range(depth)])
         name = os.path.join(here, b"%s%d%s" % (rng.choice([b"D", b"F"]), rng.randrange(3),
-                                                 rng.choice([b"", b".BAK"])))
+                                               rng.choice([b"", b".BAK"])))
         action = rng.randrange(4)
         try:
             if action == 0:
@@ -229,7 +229,7 @@ def test_file_swapped_for_a_link_or_a_directory(tmp_path, filler):
             with held:
                 taken += restore()
             result = zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)},
-                              timeout=30)
+                          timeout=30)
             assert result.returncode == status_told(result.stdout), result
     finally:
         swapper.stop()

@@ -145,7 +145,7 @@ def run_line(s, line, end=b"\r"):
 
 @pytest.mark.parametrize("shell", ["dash", "bash"])
 def test_ctrl_z_gives_the_terminal_back_and_fg_takes_it_again(tree, tmp_path, pty_session,
-                                                               shell):
+                                                              shell):
     marks = str(tmp_path)
     s = shell_session(pty_session, shell, tree)
     run_line(s, f"stty -g > {marks}/before")
@@ -177,7 +177,7 @@ def test_key_typed_during_a_deletion_is_shown_only_when_read(tree, tmp_path, pty
                   f'exec {KV_COMMAND} "$@"')
     # The terminal echoes as a user's does, until the run sets its mode.
     s = quick(pty_session(["/bin/sh", "-c", 'stty echo; exec "$0" "$@"', KV_ZAPR, MASK],
-                              drives=tree["drives"], COMSPEC=slow))
+                          drives=tree["drives"], COMSPEC=slow))
     s.wait_for(ASK)
     s.send(b"y")
     deadline = time.monotonic() + 10

@@ -41,7 +41,7 @@ def world(tmp_path):
 
 def canaries(world):
     return manifest(world["c"], os.path.join(world["drive"], b"SUB"),
-                        os.path.join(world["drive"], b"FOO.BAK"))
+                    os.path.join(world["drive"], b"FOO.BAK"))
 
 
 def move_out(world):
@@ -100,7 +100,7 @@ def test_working_directory_in_no_drive(world, mask):
 
 def test_working_directory_in_no_drive_leaves_rooted_masks_alone(world):
     result = zapr("-P", "C:\\SUB\\*.BAK", "A:\\W\\*.BAK", drives=world["drives"],
-                      cwd=world["outside"], timeout=60)
+                  cwd=world["outside"], timeout=60)
     assert result.returncode == 0, result.stdout
     assert totals(result.stdout) == (2, 0, 1)
     assert not os.path.lexists(os.path.join(world["c"], b"SUB", b"FOO.BAK"))
@@ -144,7 +144,7 @@ def test_directory_renamed_into_a_queued_place_during_a_run(queued, tmp_path):
     comspec = interpreter_that_first_runs(
         tmp_path, f"mv {w}/S {out}/LISTED && mv {stranger} {w}/S")
     result = zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
-                      timeout=60)
+                  timeout=60)
     assert lines_after(result.stdout, CHANGED) == [b"A:\\W\\S\\*.BAK"]
     assert sorted(os.listdir(os.path.join(queued["w"], b"S"))) == [b"LISTED.BAK", b"OTHER.BAK"]
     assert not os.path.lexists(os.path.join(queued["w"], b"A.BAK"))
@@ -226,7 +226,7 @@ def test_disk_mounted_on_a_queued_subdirectory_during_a_run(queued, tmp_path, ho
     stranger_before = manifest(queued["stranger"])
     try:
         result = zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
-                          timeout=60)
+                      timeout=60)
         assert lines_after(result.stdout, CHANGED) == [b"A:\\W\\S\\*.BAK"]
         assert totals(result.stdout) == (2, 0, 2)
         assert os.listdir(target) != []

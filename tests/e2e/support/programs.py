@@ -8,7 +8,8 @@ import subprocess
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BIN_DIR = os.environ.get("KV_BIN_DIR", os.path.join(HERE, "..", "..", "..", "build", "debug", "bin"))
+BIN_DIR = os.environ.get("KV_BIN_DIR",
+                         os.path.join(HERE, "..", "..", "..", "build", "debug", "bin"))
 KV_ZAPR = os.path.abspath(os.path.join(BIN_DIR, "kv-zapr"))
 KV_COMMAND = os.path.abspath(os.path.join(BIN_DIR, "kv-command"))
 KV_SEAL = os.path.abspath(os.path.join(BIN_DIR, "kv-seal"))
