@@ -4,7 +4,6 @@ through the small console_probe program (one console step per command-line word)
 import glob
 import os
 import re
-import select
 import signal
 import subprocess
 import termios
@@ -230,9 +229,12 @@ def test_output_to_a_terminal_goes_out_at_once(pty_session):
     assert s.child.isalive()
 
 
-def read_available(stream, wait):
-    ready, _, _ = select.select([stream], [], [], wait)
-    return os.read(stream.fileno(), 4096) if ready else b""
+def arrivals(stream):
+    """[(time, bytes)] of every read from the stream until its end."""
+    found = []
+    while data := os.read(stream.fileno(), 4096):
+        found.append((time.monotonic(), data))
+    return found
 
 
 # Redirected output comes in 512-byte blocks: what a reader sees during a delay after the
@@ -249,15 +251,15 @@ BLOCK_CASES = {
 
 @pytest.mark.parametrize("steps,seen", BLOCK_CASES.values(), ids=BLOCK_CASES.keys())
 def test_redirected_output_is_written_in_blocks(steps, seen):
+    # What came out before the delay arrived well before the end, whenever the probe got
+    # going; the rest comes with "end" once the delay is over.
     child = subprocess.Popen([PROBE, *steps, "delay", "1500", "say", "end"], stdout=subprocess.PIPE)
-    early = b""
-    deadline = time.monotonic() + 0.8
-    while time.monotonic() < deadline:
-        early += read_available(child.stdout, 0.05)
-    rest = child.stdout.read()
+    came = arrivals(child.stdout)
     assert child.wait(timeout=10) == 0
+    ended = came[-1][0]
+    early = b"".join(data for at, data in came if at < ended - 0.75)
     assert len(early) == seen
-    assert (early + rest).endswith(b"end\n")
+    assert b"".join(data for _, data in came).endswith(b"end\n")
 
 
 def test_closed_pipe_on_output_ends_the_run_normally():
