@@ -15,10 +15,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include "platform/files/dir_reader.h"
 #include "platform/dos.h"
+#include "platform/files/dir_reader.h"
+#include "platform/files/name_memo.h"
 #include "platform/files/path_append.h"
-#include "platform/files/resolve_memo.h"
 
 namespace {
 

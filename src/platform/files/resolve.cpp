@@ -12,11 +12,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "platform/files/dir_reader.h"
 #include "platform/dos.h"
+#include "platform/files/dir_reader.h"
 #include "platform/files/drives.h"
+#include "platform/files/name_memo.h"
 #include "platform/files/path_append.h"
-#include "platform/files/resolve_memo.h"
 
 namespace {
 

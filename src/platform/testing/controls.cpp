@@ -1,9 +1,9 @@
 // The state behind the test build's controls.
+#include "platform/console/key_ahead.h"
 #include "platform/files/drives.h"
 #include "platform/files/find_reported.h"
-#include "platform/console/key_ahead.h"
+#include "platform/files/name_memo.h"
 #include "platform/files/resolve.h"
-#include "platform/files/resolve_memo.h"
 #include "test_platform.h"
 #include "test_state.h"
 

@@ -1,5 +1,5 @@
 // The name memo: a chained hash table of small blocks, one per remembered directory.
-#include "platform/files/resolve_memo.h"
+#include "platform/files/name_memo.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,8 +3,8 @@
 // (it takes the terminal again when continued). Armed when the terminal is first set.
 // A signal ignored when the program started stays ignored, and one that something loaded
 // before us already handles (a sanitizer's fault handler) keeps that handler.
-#include "platform/process/child.h"
 #include "platform/console/terminal.h"
+#include "platform/process/child.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,9 +12,8 @@
 namespace {
 
 const int ending_signals[] = {
-    SIGHUP,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-    SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSYS,  SIGTRAP, SIGILL,    SIGABRT,
-    SIGBUS,  SIGFPE,  SIGSEGV, SIGSTKFLT,
+    SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+    SIGIO,  SIGPWR,  SIGSYS,  SIGTRAP, SIGILL,  SIGABRT, SIGBUS,    SIGFPE,  SIGSEGV, SIGSTKFLT,
 };
 const int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
