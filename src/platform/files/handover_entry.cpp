@@ -186,11 +186,7 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     if (!is_vouched_entry(held_dir, host_name, handover, &status)) {
         // Not vouched for: the name is looked up in the listed directory alone, with
         // resolution's refusals.
-        const int bearers = resolve_lookup(held_dir, name + 1, found);
-        if (bearers != 1) {
-            dos_errno = bearers < 0    ? dos_path_not_found
-                        : bearers == 0 ? dos_file_not_found
-                                       : dos_ambiguous_name;
+        if (resolve_lookup_one(held_dir, name + 1, found) != 0) {
             return -1;
         }
         // What bears the name now is not the entry confirmed (a file renamed over it, a

@@ -148,6 +148,17 @@ int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_ro
     return lookup_from(dir_fd, resolve_take_offset(dir_fd), dos_name, host_name);
 }
 
+int resolve_lookup_one(int dir_fd, const char *dos_name, char host_name[host_name_room]) {
+    const int bearers = resolve_lookup(dir_fd, dos_name, host_name);
+    if (bearers == 1) {
+        return 0;
+    }
+    dos_errno = bearers < 0    ? dos_path_not_found
+                : bearers == 0 ? dos_file_not_found
+                               : dos_ambiguous_name;
+    return -1;
+}
+
 DirOffset resolve_take_offset(int dir_fd) {
     if (cached.fd < 0 || cached.fd != dir_fd || cached.unread == 0) {
         return dir_offset_unknown;
@@ -293,11 +304,7 @@ int resolve_entry(const char *dos_path, ReachedEntry *out) {
         out->mode = S_IFCHR;
         return 0;
     }
-    const int bearers = resolve_lookup(out->parent.fd, name, out->host_name);
-    if (bearers != 1) {
-        dos_errno = bearers < 0    ? dos_path_not_found
-                    : bearers == 0 ? dos_file_not_found
-                                   : dos_ambiguous_name;
+    if (resolve_lookup_one(out->parent.fd, name, out->host_name) != 0) {
         return -1;
     }
     struct stat status;
