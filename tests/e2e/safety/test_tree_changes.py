@@ -279,22 +279,32 @@ def test_directory_put_in_place_of_the_one_listed_as_the_interpreter_starts(
 
 def rename_other_over(w, name):
     os.rename(os.path.join(w, b"KEEP.TXT"), os.path.join(w, name))
+    return {name: b"never listed as A.BAK"}
 
 
 def link_in_place_of(w, name):
     os.unlink(os.path.join(w, name))
     os.symlink(b"KEEP.TXT", os.path.join(w, name))
+    return {name: b"never listed as A.BAK", b"KEEP.TXT": b"never listed as A.BAK"}
+
+
+def twin_beside(w, name):
+    """A name of the same DOS name comes in: neither may be deleted through it."""
+    put_file(w, name.lower(), b"never listed")
+    return {name: b"content of " + name, name.lower(): b"never listed"}
 
 
 REPLACEMENTS = {"another_file_renamed_over_it": rename_other_over,
-                "a_link_put_in_its_place": link_in_place_of}
+                "a_link_put_in_its_place": link_in_place_of,
+                "a_twin_made_beside_it": twin_beside}
 
 
 @pytest.mark.parametrize("replace", REPLACEMENTS.values(), ids=REPLACEMENTS.keys())
 @pytest.mark.parametrize("filler", [0, 3000], ids=["small-directory", "big-directory"])
 def test_file_replaced_at_its_prompt(tmp_path, pty_session, filler, replace):
-    """The file confirmed is replaced while its prompt waits: what now bears its name was
-    never listed, and stays; the file after it still goes."""
+    """The file confirmed is replaced, or given a twin, while its prompt waits: what bears
+    its name now was never listed, or is not alone under it, and stays; the file after it
+    still goes."""
     drive = os.path.join(os.fsencode(tmp_path), b"A")
     w = os.path.join(drive, b"W")
     os.makedirs(w)
@@ -304,14 +314,16 @@ def test_file_replaced_at_its_prompt(tmp_path, pty_session, filler, replace):
         put_file(w, name)
     put_file(w, b"KEEP.TXT", b"never listed as A.BAK")
     s = pty_session([KV_ZAPR, "A:\\W\\*.BAK"], drives={"A": os.fsdecode(drive)})
+    kept = {}
 
     def replace_then_yes(path):
         if path == b"A:\\W\\A.BAK":
-            replace(w, b"A.BAK")
+            kept.update(replace(w, b"A.BAK"))
         return b"Y"
 
     assert answer_every_prompt(s, replace_then_yes, timeout=60) == 1
     assert prompts(s.raw) == [b"A:\\W\\A.BAK", b"A:\\W\\B.BAK"]
-    assert open(os.path.join(w, b"A.BAK"), "rb").read() == b"never listed as A.BAK"
+    for name, content in kept.items():
+        assert open(os.path.join(w, name), "rb").read() == content, name
     assert not os.path.lexists(os.path.join(w, b"B.BAK"))
     assert lines_after(s.raw.replace(b"\r\n", b"\n"), UNABLE) == [b"A:\\W\\A.BAK"]
