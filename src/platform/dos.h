@@ -220,6 +220,9 @@ constexpr char dos_upcase_char(char c) {
 // Turns every '/' into '\' in place, as DOS takes either for a separator.
 char *dos_backslashes(char *text);
 
+// The drives there can be: A to Z.
+constexpr int dos_drive_count = 26;
+
 // The drive a letter names, either case: 0 for A to 25 for Z, -1 for any other byte.
 constexpr int dos_drive_of_letter(char letter) {
     return letter >= 'a' && letter <= 'z'   ? letter - 'a'

@@ -179,7 +179,7 @@ int current_dir_text(int drive, char *out, std::size_t size) {
 
 int dos_current_directory(int drive, char *buffer) {
     const int index = drive == 0 ? drive_current() : drive - 1;
-    if (index < 0 || index >= drive_count) {
+    if (index < 0 || index >= dos_drive_count) {
         dos_errno = dos_invalid_drive;
         return -1;
     }

@@ -25,7 +25,7 @@ const char *read_number(const char *at, unsigned long long *value) {
 }
 
 // Reads one "X=D:I" or "X=-" entry ending at ';' or the end; null when malformed.
-const char *read_entry(const char *at, RootIdentity ids[drive_count]) {
+const char *read_entry(const char *at, RootIdentity ids[dos_drive_count]) {
     if (at[0] < 'A' || at[0] > 'Z' || at[1] != '=') {
         return nullptr;
     }
@@ -52,10 +52,10 @@ const char *read_entry(const char *at, RootIdentity ids[drive_count]) {
 
 } // namespace
 
-void drive_handover_write(const RootIdentity ids[drive_count], char out[drive_handover_room]) {
+void drive_handover_write(const RootIdentity ids[dos_drive_count], char out[drive_handover_room]) {
     std::size_t at = 0;
     out[0] = '\0';
-    for (int i = 0; i < drive_count; ++i) {
+    for (int i = 0; i < dos_drive_count; ++i) {
         const char letter = static_cast<char>('A' + i);
         if (ids[i].state == root_fixed) {
             at += static_cast<std::size_t>(
@@ -69,8 +69,8 @@ void drive_handover_write(const RootIdentity ids[drive_count], char out[drive_ha
     }
 }
 
-int drive_handover_read(const char *text, RootIdentity ids[drive_count]) {
-    for (int i = 0; i < drive_count; ++i) {
+int drive_handover_read(const char *text, RootIdentity ids[dos_drive_count]) {
+    for (int i = 0; i < dos_drive_count; ++i) {
         ids[i] = RootIdentity{root_unmapped, 0, 0};
     }
     const char *at = text;

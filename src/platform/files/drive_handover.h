@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <sys/types.h>
 
-#include "platform/files/drives.h"
+#include "platform/dos.h"
 
 inline constexpr const char *drive_handover_variable = "DOSDRIVES_IDS";
 
@@ -24,11 +24,11 @@ struct RootIdentity {
 };
 
 // Room for the text of every drive: letter, '=', two 20-digit numbers, ':', ';'.
-constexpr std::size_t drive_handover_room = drive_count * 45 + 1;
+constexpr std::size_t drive_handover_room = dos_drive_count * 45 + 1;
 
 // Writes the text for the identities into out.
-void drive_handover_write(const RootIdentity ids[drive_count], char out[drive_handover_room]);
+void drive_handover_write(const RootIdentity ids[dos_drive_count], char out[drive_handover_room]);
 
 // Reads the text: 0 with the identities (root_unmapped for letters it does not give), or
 // -1 when it is not of the form above.
-int drive_handover_read(const char *text, RootIdentity ids[drive_count]);
+int drive_handover_read(const char *text, RootIdentity ids[dos_drive_count]);

@@ -70,7 +70,7 @@ void drive_fault_with(char fault[drive_fault_room], const char *reason, const ch
 }
 
 int drive_setting_read(const char *setting, DriveRoots *roots, char fault[drive_fault_room]) {
-    for (int i = 0; i < drive_count; ++i) {
+    for (int i = 0; i < dos_drive_count; ++i) {
         roots->root[i] = nullptr;
         roots->length[i] = 0;
     }

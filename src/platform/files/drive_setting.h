@@ -5,13 +5,13 @@
 
 #include <cstddef>
 
-#include "platform/files/drives.h"
+#include "platform/dos.h"
 
 // The root of each letter (0 for A) as it stands in the setting: a pointer into the
 // setting and its length, null where the letter is not given.
 struct DriveRoots {
-    const char *root[drive_count];
-    std::size_t length[drive_count];
+    const char *root[dos_drive_count];
+    std::size_t length[dos_drive_count];
 };
 
 // Room for what is wrong with a setting, one line without its line break.

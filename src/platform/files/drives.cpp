@@ -27,7 +27,7 @@ struct Drive {
     bool here_done; // here has been worked out
 };
 
-Drive drives[drive_count];
+Drive drives[dos_drive_count];
 int start_mode = drives_fixed_here;
 bool loaded = false;
 char fault[drive_fault_room] = {0};
@@ -69,8 +69,8 @@ int open_root(const char *root, RootIdentity *id) {
 
 // Hands the identities on to every interpreter started from now on.
 bool export_identities() {
-    RootIdentity ids[drive_count];
-    for (int i = 0; i < drive_count; ++i) {
+    RootIdentity ids[dos_drive_count];
+    for (int i = 0; i < dos_drive_count; ++i) {
         ids[i] = drives[i].id;
     }
     char text[drive_handover_room];
@@ -97,7 +97,7 @@ bool map_roots(const char *setting) {
     if (setting != nullptr && drive_setting_read(setting, &roots, fault) != 0) {
         return false;
     }
-    for (int i = 0; i < drive_count; ++i) {
+    for (int i = 0; i < dos_drive_count; ++i) {
         if (setting != nullptr && roots.root[i] != nullptr) {
             drives[i].root = copy_text(roots.root[i], roots.length[i]);
         } else if (i == drive_c) {
@@ -116,12 +116,12 @@ bool map_roots(const char *setting) {
 
 // The identities the program handed on; they must name exactly the drives mapped.
 bool take_handed_identities(const char *handed) {
-    RootIdentity ids[drive_count];
+    RootIdentity ids[dos_drive_count];
     if (drive_handover_read(handed, ids) != 0) {
         std::strcpy(fault, "the root identities handed on are not readable");
         return false;
     }
-    for (int i = 0; i < drive_count; ++i) {
+    for (int i = 0; i < dos_drive_count; ++i) {
         if ((drives[i].root != nullptr) != (ids[i].state != root_unmapped)) {
             std::strcpy(fault, "the root identities handed on name other drives");
             return false;
@@ -134,7 +134,7 @@ bool take_handed_identities(const char *handed) {
 // Every root must be an existing directory now; its identity is fixed. Nothing is kept
 // open yet: a drive costs a descriptor only once it is used.
 bool fix_identities() {
-    for (int i = 0; i < drive_count; ++i) {
+    for (int i = 0; i < dos_drive_count; ++i) {
         Drive &drive = drives[i];
         struct stat status;
         if (drive.root == nullptr) {
@@ -233,7 +233,7 @@ int dos_start_drives(int start, const char *prefix) {
 
 int drive_root_fd(int drive) {
     load();
-    if (drive < 0 || drive >= drive_count || drives[drive].root == nullptr ||
+    if (drive < 0 || drive >= dos_drive_count || drives[drive].root == nullptr ||
         drives[drive].id.state == root_gone) {
         dos_errno = dos_invalid_drive;
         return -1;
@@ -274,7 +274,7 @@ bool drive_mapped(int drive) {
 
 bool drive_not_lost(int drive) {
     load();
-    return drive >= 0 && drive < drive_count && drives[drive].root != nullptr &&
+    return drive >= 0 && drive < dos_drive_count && drives[drive].root != nullptr &&
            drives[drive].id.state != root_gone;
 }
 
@@ -286,7 +286,7 @@ int drive_current() {
     current = drive_c;
     const char *cwd = current_host_cwd();
     std::size_t best = 0;
-    for (int i = 0; cwd != nullptr && i < drive_count; ++i) {
+    for (int i = 0; cwd != nullptr && i < dos_drive_count; ++i) {
         const char *root = !drive_mapped(i) ? nullptr : real_root(i);
         if (root != nullptr && inside(cwd, root) != nullptr && std::strlen(root) >= best) {
             best = std::strlen(root);
@@ -330,7 +330,7 @@ int drive_of_path(const char *path) {
         return -1;
     }
     const int drive = dos_drive_of_letter(path[0]);
-    return drive < 0 ? drive_count : drive;
+    return drive < 0 ? dos_drive_count : drive;
 }
 
 void drives_forget() {

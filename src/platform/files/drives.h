@@ -5,8 +5,6 @@
 
 #include <cstddef>
 
-constexpr int drive_count = 26;
-
 // Forgets the drive table and the host's current directory, so that the next service reads
 // DOSDRIVES and the current directory again as a fresh process would (the test build's
 // reset; the program reads both once, since it never changes either).
@@ -35,6 +33,6 @@ int drive_current();
 // this is the current drive (dos_path_not_found). Kept for the run.
 const char *drive_current_host_dir(int drive);
 
-// The drive of a path's "X:" prefix (0 for A; drive_count for a character that is no
+// The drive of a path's "X:" prefix (0 for A; dos_drive_count for a character that is no
 // letter, which no mapping has), or -1 when the path names none.
 int drive_of_path(const char *path);

@@ -41,7 +41,7 @@ const SettingCase setting_cases[] = {
 
 std::string roots_text(const DriveRoots &roots) {
     std::string text;
-    for (int i = 0; i < drive_count; ++i) {
+    for (int i = 0; i < dos_drive_count; ++i) {
         if (roots.root[i] != nullptr) {
             text += std::string(text.empty() ? "" : "|") + static_cast<char>('A' + i) + "=" +
                     std::string(roots.root[i], roots.length[i]);
@@ -74,16 +74,16 @@ TEST(DriveSetting, LongTextInAFaultIsCutOnOneLine) {
 }
 
 TEST(DriveHandover, ReadsBackWhatItWrote) {
-    RootIdentity ids[drive_count] = {};
+    RootIdentity ids[dos_drive_count] = {};
     ids[0] = RootIdentity{root_fixed, 2049, 12345678901ULL};
     ids[2] = RootIdentity{root_gone, 0, 0};
     ids[25] = RootIdentity{root_fixed, 0, 2};
     char text[drive_handover_room];
     drive_handover_write(ids, text);
     EXPECT_STREQ(text, "A=2049:12345678901;C=-;Z=0:2;");
-    RootIdentity back[drive_count];
+    RootIdentity back[dos_drive_count];
     ASSERT_EQ(drive_handover_read(text, back), 0);
-    for (int i = 0; i < drive_count; ++i) {
+    for (int i = 0; i < dos_drive_count; ++i) {
         EXPECT_EQ(back[i].state, ids[i].state) << i;
         EXPECT_EQ(back[i].device, ids[i].device) << i;
         EXPECT_EQ(back[i].inode, ids[i].inode) << i;
@@ -96,10 +96,10 @@ TEST(DriveHandover, AnythingElseIsRefused) {
         "a=1:2", "A=1:2;A=-", "A=1:2x", "A=-;;", "A=99999999999999999999999:1",
         " A=1:2"};
     for (const char *text : texts) {
-        RootIdentity ids[drive_count];
+        RootIdentity ids[dos_drive_count];
         EXPECT_EQ(drive_handover_read(text, ids), -1) << text;
     }
-    RootIdentity ids[drive_count];
+    RootIdentity ids[dos_drive_count];
     EXPECT_EQ(drive_handover_read("", ids), 0);
     EXPECT_EQ(ids[2].state, root_unmapped);
 }
