@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/drives/drives.h"
 #include "platform/files/dos_names.h"
-#include "platform/files/drives.h"
 #include "platform/files/path_append.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "platform/files/drives.h"
+#include "platform/drives/drives.h"
 
 namespace {
 

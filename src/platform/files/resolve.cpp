@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/drives/drives.h"
 #include "platform/files/dir_reader.h"
-#include "platform/files/drives.h"
 #include "platform/files/name_memo.h"
 #include "platform/files/path_append.h"
 

@@ -1,6 +1,6 @@
 // The state behind the test build's controls.
 #include "platform/console/key_ahead.h"
-#include "platform/files/drives.h"
+#include "platform/drives/drives.h"
 #include "platform/files/find_reported.h"
 #include "platform/files/name_memo.h"
 #include "platform/files/resolve.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "drive_fixture.h"
 #include "platform/dos.h"
+#include "platform/drive_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "drive_fixture.h"
 #include "platform/dos.h"
+#include "platform/drive_fixture.h"
 #include "platform/files/find_listing.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "drive_fixture.h"
+#include "platform/drive_fixture.h"
 
 namespace {
 

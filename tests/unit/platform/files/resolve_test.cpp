@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "drive_fixture.h"
 #include "platform/dos.h"
 #include "platform/dos_delete.h"
+#include "platform/drive_fixture.h"
 #include "platform/files/dos_paths.h"
 #include "platform/files/resolve.h"
 

@@ -1,4 +1,4 @@
-#include "drive_fixture.h"
+#include "platform/drive_fixture.h"
 
 #include <cstdlib>
 #include <fcntl.h>

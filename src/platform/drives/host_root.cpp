@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
-#include "platform/files/drive_setting.h"
-#include "platform/files/drives.h"
+#include "platform/drives/drive_setting.h"
+#include "platform/drives/drives.h"
 
 namespace {
 

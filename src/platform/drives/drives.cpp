@@ -1,7 +1,7 @@
 // Drives and the DOSDRIVES setting. The roots are checked and their identities fixed
 // once, at the start; a root that later stops being that directory makes its drive alone
 // invalid from then on, and the interpreters the program starts are told so.
-#include "platform/files/drives.h"
+#include "platform/drives/drives.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,8 +13,8 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/files/drive_handover.h"
-#include "platform/files/drive_setting.h"
+#include "platform/drives/drive_handover.h"
+#include "platform/drives/drive_setting.h"
 
 namespace {
 

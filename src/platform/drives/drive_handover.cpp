@@ -1,5 +1,5 @@
 // Writing and reading the handed-on root identities. No I/O here.
-#include "platform/files/drive_handover.h"
+#include "platform/drives/drive_handover.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Reading DOSDRIVES. No I/O here: the roots are checked by the drives themselves.
-#include "platform/files/drive_setting.h"
+#include "platform/drives/drive_setting.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/files/drive_handover.h"
-#include "platform/files/drive_setting.h"
+#include "platform/drives/drive_handover.h"
+#include "platform/drives/drive_setting.h"
 
 namespace {
 

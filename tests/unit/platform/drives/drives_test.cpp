@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "drive_fixture.h"
 #include "platform/dos.h"
+#include "platform/drive_fixture.h"
 #include "platform/files/resolve.h"
 
 namespace {

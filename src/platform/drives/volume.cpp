@@ -6,7 +6,7 @@
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
-#include "platform/files/drives.h"
+#include "platform/drives/drives.h"
 
 int dos_volume_serial(int drive, std::uint32_t *serial) {
     const int fd = drive_root_fd(drive);
