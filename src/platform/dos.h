@@ -79,9 +79,9 @@ struct DosIdentity {
 // While a find's listing is open (from find first until find next reports the end): the
 // identity of the entry the record reports: 0, or -1 when the record's listing is not open.
 // And whether the path of the directory being listed still leads to that directory, as it
-// did at find first: 1 or 0 (0 too when the listing is not open).
+// did at find first (false too when the listing is not open).
 int dos_find_identity(const FindRecord *record, DosIdentity *entry);
-int dos_find_dir_unchanged(const FindRecord *record);
+bool dos_find_dir_unchanged(const FindRecord *record);
 
 // Find first on a directory only while it is the one identified: the identity is checked on
 // the very descriptor then listed, never on a name looked up again. -1 with dos_errno
@@ -116,7 +116,7 @@ enum DriveStart : int {
     drives_fixed_here = 0,   // the program
     drives_from_starter = 1, // an interpreter: the identities handed on, where there are any
 };
-int dos_start_drives(int start, const char *prefix);
+int dos_start_drives(DriveStart start, const char *prefix);
 
 // Current drive, 0 for A. Current directory of a drive (1 for A, 0 for the current one)
 // without drive and leading '\', empty at the root: 0 on success; -1 with dos_errno
@@ -126,9 +126,9 @@ int dos_start_drives(int start, const char *prefix);
 int dos_current_drive();
 int dos_current_directory(int drive, char *buffer);
 
-// 1 when the drive (0 for A) is C: on the host's root only because DOSDRIVES does not map
-// C: itself (unset, or naming other letters only); 0 otherwise.
-int dos_drive_is_default_host_root(int drive);
+// Whether the drive (0 for A) is C: on the host's root only because DOSDRIVES does not map
+// C: itself (unset, or naming other letters only).
+bool dos_drive_is_default_host_root(int drive);
 
 // Full path of a DOS path: drive, '\' from the root, "." and ".." resolved, upper-cased.
 // Null when the drive is invalid, the path needs a current directory that cannot be

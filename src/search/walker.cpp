@@ -24,7 +24,7 @@ enum Answer { answer_delete, answer_keep, answer_quit, answer_none };
 // directory listed may have been renamed away and another put in its place; DEL runs only
 // while the path still leads to the directory listed.
 bool listed_directory_in_place(const FindRecord &record) {
-    return dos_find_dir_unchanged(&record) == 1;
+    return dos_find_dir_unchanged(&record);
 }
 
 // A file counts as deleted only once it is gone; a refusal is told and counted as passed.

@@ -155,7 +155,7 @@ LevelOutcome make_full_dir() {
 bool host_root_unprompted() {
     const char *full = mask_pieces.full_dir;
     return !run_options.prompt_each_file && std::strcmp(full + 1, ":\\") == 0 &&
-           dos_drive_is_default_host_root(full[0] - 'A') == 1;
+           dos_drive_is_default_host_root(full[0] - 'A');
 }
 
 char *make_find_pattern() {

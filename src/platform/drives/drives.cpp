@@ -28,7 +28,7 @@ struct Drive {
 };
 
 Drive drives[dos_drive_count];
-int start_mode = drives_fixed_here;
+DriveStart start_mode = drives_fixed_here;
 bool loaded = false;
 char fault[drive_fault_room] = {0};
 char *host_cwd = nullptr;
@@ -219,7 +219,7 @@ const char *inside(const char *path, const char *root) {
 
 } // namespace
 
-int dos_start_drives(int start, const char *prefix) {
+int dos_start_drives(DriveStart start, const char *prefix) {
     if (!loaded) {
         start_mode = start;
     }

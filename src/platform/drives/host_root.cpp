@@ -12,19 +12,19 @@ constexpr int drive_c = 2;
 
 } // namespace
 
-int dos_drive_is_default_host_root(int drive) {
+bool dos_drive_is_default_host_root(int drive) {
     if (drive != drive_c || !drive_mapped(drive)) {
-        return 0;
+        return false;
     }
     const char *setting = std::getenv("DOSDRIVES");
     if (setting == nullptr) {
-        return 1;
+        return true;
     }
     DriveRoots roots;
     char fault[drive_fault_room];
     // A setting that breaks the rules ended the run before any search; read as unset here.
     if (drive_setting_read(setting, &roots, fault) != 0) {
-        return 1;
+        return true;
     }
-    return roots.root[drive_c] == nullptr ? 1 : 0;
+    return roots.root[drive_c] == nullptr;
 }

@@ -255,29 +255,27 @@ int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
     return 0;
 }
 
-int dos_find_dir_unchanged(const FindRecord *record) {
+bool dos_find_dir_unchanged(const FindRecord *record) {
     const OpenFind *find = find_of(record);
     if (find == nullptr) {
-        return 0;
+        return false;
     }
     const DosIdentity &listed = find->dir_identity;
     const int leads =
         resolve_still_leads_to(find->drive, find->host_path, static_cast<dev_t>(listed.device),
                                static_cast<ino_t>(listed.inode));
     if (leads >= 0) {
-        return leads;
+        return leads == 1;
     }
     // Without openat2, by its DOS path afresh from the root: the directory kept open is
     // the one listed, whatever its name names now.
     resolve_forget();
     ReachedDir reached;
     if (resolve_directory(find->dir, &reached) != 0) {
-        return 0;
+        return false;
     }
     return static_cast<std::uint64_t>(reached.device) == listed.device &&
-                   static_cast<std::uint64_t>(reached.inode) == listed.inode
-               ? 1
-               : 0;
+           static_cast<std::uint64_t>(reached.inode) == listed.inode;
 }
 
 int dos_find_next(FindRecord *record) {
