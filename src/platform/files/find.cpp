@@ -351,24 +351,24 @@ void find_forget_reported() {
     last_reported = {0, 0};
 }
 
-int find_handover(const char *dos_path, char *out, std::size_t room) {
+bool find_handover(const char *dos_path, char *out, std::size_t room) {
     const OpenFind *find = nullptr;
     const ListedEntry *reported = last_reported_entry(dos_path, &find);
     if (reported == nullptr || find->host_path == nullptr) {
-        return 0;
+        return false;
     }
     const ListedEntry &entry = *reported;
     // The inode always, so that nothing but the entry confirmed is deleted; "1" when the
     // interpreter may take the name as unique without listing the directory itself.
     const bool vouched = (entry.flags & listed_unique) != 0 && dir_watch_quiet(find->watch);
-    const int kind = (entry.attribute & attr_archive) != 0                     ? handed_file
-                     : (entry.attribute & (attr_system | attr_directory)) != 0 ? handed_other
-                                                                               : handed_link;
+    const HandedKind kind = (entry.attribute & attr_archive) != 0                     ? handed_file
+                            : (entry.attribute & (attr_system | attr_directory)) != 0 ? handed_other
+                                                                                      : handed_link;
     const char *separator = find->host_path[0] == '\0' ? "" : "/";
     const int written = std::snprintf(
         out, room, "%s=%s|%" PRIu64 "|%" PRIu64 "|%" PRIu64 "|%d|%d|%s%s%.*s", handover_variable,
         dos_path, find->dir_identity.device, entry.inode, find->dir_identity.inode, vouched ? 1 : 0,
-        kind, find->host_path, separator, static_cast<int>(entry.host_length),
+        static_cast<int>(kind), find->host_path, separator, static_cast<int>(entry.host_length),
         listed_host_name(&find->listing, &entry));
-    return written > 0 && static_cast<std::size_t>(written) < room ? 1 : 0;
+    return written > 0 && static_cast<std::size_t>(written) < room;
 }

@@ -25,8 +25,8 @@ enum HandedKind : int { handed_file = 0, handed_link = 1, handed_other = 2 };
 // The program's side: "DOSDELETE=..." in out for the entry at dos_path (a full DOS path),
 // when a find listing still open reported it; alone only when its DOS name was the only
 // one of its kind there and nothing has come into its big directory since the listing
-// began. 0 when nothing is handed over.
-int find_handover(const char *dos_path, char *out, std::size_t room);
+// began. false when nothing is handed over.
+bool find_handover(const char *dos_path, char *out, std::size_t room);
 
 // The interpreter's side, for a full DOS path: 1 with out filled (out->parent holds the
 // directory's descriptor, valid until the next call, and no status) when the variable

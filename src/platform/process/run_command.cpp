@@ -1,9 +1,9 @@
 // Running one command through the interpreter that COMSPEC names, as DOS's EXEC does.
-#include "platform/process/child.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/files/dos_paths.h"
 #include "platform/files/handover.h"
+#include "platform/process/child.h"
 
 #include <climits>
 #include <cstdlib>
@@ -98,6 +98,6 @@ int dos_run_delete_quietly(const char *command, const char *dos_path) {
     char full[dos_max_path];
     const bool handed = std::strlen(dos_path) < sizeof full &&
                         dos_full_path_text(dos_path, full, sizeof full) == 0 &&
-                        find_handover(full, handover, sizeof handover) != 0;
+                        find_handover(full, handover, sizeof handover);
     return run_command(command, {child_output_discarded, handed ? handover : nullptr});
 }
