@@ -16,6 +16,7 @@
 #include "platform/files/find_listing.h"
 #include "platform/files/find_reported.h"
 #include "platform/files/handover.h"
+#include "platform/files/memo_listing.h"
 #include "platform/files/resolve.h"
 
 namespace {
@@ -216,12 +217,14 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
     }
     // Watched before it is read, so that nothing can come in unseen.
     find->watch = dir.status->stx_size >= watched_dir_bytes ? dir_watch_start(dir.fd) : -1;
-    if (listing_read(&dir, find->dir, depth, &find->listing) != 0) {
+    if (listing_read(&dir, depth, &find->listing) != 0) {
         dir_watch_stop(find->watch);
         std::free(find->host_path);
         std::free(find);
         return -1;
     }
+    // The way to each subdirectory, for the walk that resolves it next (name_memo.h).
+    memo_remember_listing(&dir, find->dir, &find->listing);
     find->drive = dir.drive;
     find->dir_identity = {static_cast<std::uint64_t>(dir.device),
                           static_cast<std::uint64_t>(dir.inode)};

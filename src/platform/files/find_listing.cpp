@@ -17,8 +17,6 @@
 
 #include "platform/dos.h"
 #include "platform/files/dir_reader.h"
-#include "platform/files/name_memo.h"
-#include "platform/files/path_append.h"
 
 namespace {
 
@@ -196,37 +194,6 @@ void sort_and_mark(Listing *listing, std::size_t first) {
     }
 }
 
-// Remembers the way to every subdirectory that a later find may name. One bearing the null
-// device's name is left out: that name reaches the device, never the directory.
-void remember_subdirectories(const ReachedDir *dir, const char *dos_dir, Listing *listing,
-                             std::size_t first) {
-    const std::size_t dir_length = std::strlen(dos_dir);
-    const std::size_t host_dir_length = std::strlen(dir->host_path);
-    char key[dos_max_path];
-    char host[host_path_room];
-    if (dir_length >= sizeof key || host_dir_length >= sizeof host) {
-        return;
-    }
-    std::memcpy(key, dos_dir, dir_length + 1);
-    std::memcpy(host, dir->host_path, host_dir_length + 1);
-    for (std::size_t i = first; i < listing->count; ++i) {
-        const ListedEntry &entry = listing->entries[i];
-        if ((entry.attribute & attr_directory) == 0 || entry.flags != listed_unique ||
-            resolve_is_null_device(entry.dos_name)) {
-            continue;
-        }
-        std::size_t key_length = dir_length;
-        std::size_t host_length = host_dir_length;
-        if (!path_append(key, sizeof key, &key_length, '\\', entry.dos_name,
-                         std::strlen(entry.dos_name)) ||
-            !path_append(host, sizeof host, &host_length, '/', listed_host_name(listing, &entry),
-                         entry.host_length)) {
-            continue;
-        }
-        memo_remember(key, host, host_length, dir->device, static_cast<ino_t>(entry.inode));
-    }
-}
-
 } // namespace
 
 void pack_dos_time(std::int64_t seconds, std::uint16_t *time, std::uint16_t *date) {
@@ -248,7 +215,7 @@ void pack_dos_time(std::int64_t seconds, std::uint16_t *time, std::uint16_t *dat
                                        local.tm_mday);
 }
 
-int listing_read(const ReachedDir *dir, const char *dos_dir, ListingDepth depth, Listing *listing) {
+int listing_read(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
     *listing = Listing{nullptr, 0, 0, nullptr, 0, 0};
     if (dir->at_root == 0 && add_dot_entries(dir, depth, listing) != 0) {
         listing_free(listing);
@@ -260,7 +227,6 @@ int listing_read(const ReachedDir *dir, const char *dos_dir, ListingDepth depth,
         return -1;
     }
     sort_and_mark(listing, first);
-    remember_subdirectories(dir, dos_dir, listing, first);
     return 0;
 }
 

@@ -40,10 +40,9 @@ enum ListingDepth : int {
 };
 
 // Reads the directory (the resolver's descriptor, read from its start) into listing: "."
-// and ".." first unless it is a drive's root, the rest sorted. Remembers each unambiguous
-// subdirectory for later resolution under dos_dir. 0, or -1 with dos_errno set (the
-// listing then empty).
-int listing_read(const ReachedDir *dir, const char *dos_dir, ListingDepth depth, Listing *listing);
+// and ".." first unless it is a drive's root, the rest sorted. 0, or -1 with dos_errno set
+// (the listing then empty).
+int listing_read(const ReachedDir *dir, ListingDepth depth, Listing *listing);
 
 // Releases the listing's memory.
 void listing_free(Listing *listing);

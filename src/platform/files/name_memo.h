@@ -1,10 +1,11 @@
 // The name memo: what directory listings learned of names, the host path (relative to the
-// drive's root) of each unambiguous subdirectory listed, by its full DOS path. A listing
-// fills it (listing_read) and resolution takes from it (resolve_directory): a walk resolves
-// each subdirectory it queued straight after listing its parent, so reaching it costs one
-// confined open instead of reading every directory above it again, and deep walks stay
-// linear. Resolution trusts an entry only when the open reaches the very directory listed.
-// Bounded in memory; an entry is dropped once used, as a walk lists each directory once.
+// drive's root) of each unambiguous subdirectory listed, by its full DOS path. Find first
+// fills it from each listing (memo_remember_listing) and resolution takes from it
+// (resolve_directory): a walk resolves each subdirectory it queued straight after listing
+// its parent, so reaching it costs one confined open instead of reading every directory
+// above it again, and deep walks stay linear. Resolution trusts an entry only when the open reaches
+// the very directory listed. Bounded in memory; an entry is dropped once used, as a walk lists each
+// directory once.
 #pragma once
 
 #include <cstddef>
