@@ -9,14 +9,9 @@
 
 #include "command/command_line.h"
 #include "command/dir_request.h"
+#include "fuzz_require.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 bool plain_word(const std::string &text) {
     if (text.empty() || text[0] == '/') {

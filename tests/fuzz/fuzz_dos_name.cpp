@@ -6,15 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz_require.h"
 #include "platform/files/dos_names.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 // Where the '~' before the four hash digits stands: after a stem of at most three
 // characters, with the end or the extension's dot five places on. The stem may hold '~'.

@@ -11,18 +11,13 @@
 #include <random>
 #include <string>
 
+#include "fuzz_require.h"
 #include "platform/dos.h"
 #include "platform/files/dos_names.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 void put(const fs::path &path) {
     std::ofstream(path) << path.filename().string();

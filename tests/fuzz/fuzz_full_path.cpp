@@ -8,15 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_require.h"
 #include "platform/dos.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 void check_components(const char *full) {
     require(full[0] >= 'A' && full[0] <= 'Z' && full[1] == ':' && full[2] == '\\');

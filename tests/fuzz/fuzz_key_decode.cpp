@@ -10,27 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_require.h"
 #include "platform/console/key_decode.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 struct Source {
     const std::uint8_t *data;
     std::size_t size;
     std::size_t at;
 
-    unsigned next() {
-        return at < size ? data[at++] : 0;
-    }
-    bool more() const {
-        return at < size;
-    }
+    unsigned next() { return at < size ? data[at++] : 0; }
+    bool more() const { return at < size; }
     // A byte from [low, high].
     unsigned char in_range(unsigned low, unsigned high) {
         return static_cast<unsigned char>(low + next() % (high - low + 1));

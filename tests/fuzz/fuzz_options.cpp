@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "app/option_scanner.h"
+#include "fuzz_require.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 constexpr char program_letters[] = "tTPp";
 constexpr std::size_t most_words = 64;

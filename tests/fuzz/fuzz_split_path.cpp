@@ -8,15 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_require.h"
 #include "platform/dos.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 bool is_separator(char c) {
     return c == '\\' || c == '/';
