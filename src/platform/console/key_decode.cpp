@@ -20,7 +20,6 @@ constexpr unsigned char c1_osc = 0x9D;
 constexpr unsigned char c1_pm = 0x9E;
 constexpr unsigned char c1_apc = 0x9F;
 constexpr unsigned char c1_ss3 = 0x8F;
-constexpr unsigned char utf8_c1_lead = 0xC2;
 
 enum SequenceKind { sequence_control, sequence_single_shift, sequence_string, sequence_none };
 

@@ -8,6 +8,8 @@
 namespace key_parts {
 
 constexpr unsigned char escape = 0x1B;
+// The lead byte of the 8-bit controls written as UTF-8 (U+0080 to U+009F).
+constexpr unsigned char utf8_c1_lead = 0xC2;
 constexpr int escape_code = 27;
 constexpr int scan_none = -1;
 // No key sequence is longer; a longer control sequence is dropped as it comes.

@@ -1,9 +1,10 @@
 // Finding the terminal's cursor report among the keys typed before it.
 #include "platform/console/key_decode.h"
+#include "platform/console/key_decode_parts.h"
 
 namespace {
 
-constexpr unsigned char escape = 0x1B;
+using key_parts::escape;
 
 // Digits at bytes[*at..count), at most five: the value, or -1 when there are none.
 int read_number(const unsigned char *bytes, std::size_t count, std::size_t *at) {

@@ -13,7 +13,6 @@ constexpr unsigned char bell = 0x07;
 constexpr unsigned char cancel = 0x18;
 constexpr unsigned char substitute = 0x1A;
 constexpr unsigned char string_terminator = 0x9C;
-constexpr unsigned char utf8_c1_lead = 0xC2;
 
 KeyDecoded string_ends(KeyDecoder *decoder, KeyBytes input, std::size_t length,
                        KeyFollow follow) {
