@@ -5,8 +5,8 @@
 
 #include "command/dir_listing.h"
 #include "command/dir_pager.h"
-#include "command/dir_request.h"
 #include "command/dir_target.h"
+#include "command/text/dir_request.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/dir_format.h"
 #include "command/dir_pager.h"
-#include "command/dir_request.h"
+#include "command/text/dir_format.h"
+#include "command/text/dir_request.h"
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
 

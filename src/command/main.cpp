@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/command_line.h"
 #include "command/dir_command.h"
-#include "command/dir_request.h"
 #include "command/messages.h"
+#include "command/text/command_line.h"
+#include "command/text/dir_request.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dos_delete.h"

@@ -1,7 +1,7 @@
 // DOS's own messages for each refusal.
 #include "command/messages.h"
 
-#include "command/command_line.h"
+#include "command/text/command_line.h"
 #include "platform/dos.h"
 
 const char *message_of_verdict(CommandVerdict verdict) {

@@ -1,7 +1,7 @@
 // What the interpreter says on standard output when it will not or cannot delete.
 #pragma once
 
-#include "command/command_line.h"
+#include "command/text/command_line.h"
 
 inline constexpr const char *message_bad_command = "Bad command or file name";
 inline constexpr const char *message_no_parameter = "Required parameter missing";

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "command/command_line.h"
-#include "command/dir_request.h"
+#include "command/text/command_line.h"
+#include "command/text/dir_request.h"
 #include "fuzz_require.h"
 
 namespace {

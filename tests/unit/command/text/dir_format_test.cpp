@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "command/dir_format.h"
+#include "command/text/dir_format.h"
 
 namespace {
 

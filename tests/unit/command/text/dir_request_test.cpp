@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "command/dir_request.h"
+#include "command/text/dir_request.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reading the one command kv-command runs. Pure: no I/O, so it can be tested and fuzzed.
 #pragma once
 
-#include "command/command_words.h"
+#include "command/text/command_words.h"
 
 enum CommandVerdict : int {
     command_delete = 0,        // DEL or ERASE with one path

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "command/command_line.h"
+#include "command/text/command_line.h"
 
 namespace {
 

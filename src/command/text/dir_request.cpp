@@ -1,5 +1,5 @@
 // DIR's parameters. The first fault found is the one reported, as DOS reports one.
-#include "command/dir_request.h"
+#include "command/text/dir_request.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // DIR's columns: name 8, extension 3, size right-aligned in 13 (room for 4,294,967,295),
 // then date and time; the totals' numbers end in one column under the sizes' column.
-#include "command/dir_format.h"
+#include "command/text/dir_format.h"
 
 #include <cstdio>
 #include <cstring>

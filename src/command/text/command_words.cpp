@@ -1,5 +1,5 @@
 // The parameter rules as DOS reads a command line.
-#include "command/command_words.h"
+#include "command/text/command_words.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // case and any order, alone or run together ("/S/B"). Pure: no I/O.
 #pragma once
 
-#include "command/command_words.h"
+#include "command/text/command_words.h"
 
 enum DirSwitch : unsigned {
     dir_subdirectories = 1, // /S: every directory below, each under its own heading

@@ -1,7 +1,7 @@
 // Reading DEL and ERASE by the interpreter's parameter rules (command_words.h).
-#include "command/command_line.h"
+#include "command/text/command_line.h"
 
-#include "command/command_words.h"
+#include "command/text/command_words.h"
 
 namespace {
 
