@@ -2,8 +2,6 @@
 // walks that listing from the position kept in the caller's record, so deletions made
 // meanwhile change nothing in what comes back.
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +14,8 @@
 #include "platform/files/find_listing.h"
 #include "platform/files/find_reported.h"
 #include "platform/files/handover.h"
+#include "platform/files/handover_text.h"
+#include "platform/files/listing_time.h"
 #include "platform/files/memo_listing.h"
 #include "platform/files/resolve.h"
 
@@ -31,8 +31,9 @@ struct OpenFind {
     char dir[dos_max_path];
     DosIdentity dir_identity;
     int drive;
-    char *host_path; // the listed directory's below its drive's root
-    int watch;       // names coming in since the listing began, for a big directory; else -1
+    char *host_path;     // the listed directory's below its drive's root
+    int watch;           // names coming in since the listing began, for a big directory; else -1
+    ListingStart listed; // when the listing began: what was made since was not listed
     Listing listing;
 };
 
@@ -215,8 +216,10 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
         dos_errno = dos_no_memory;
         return -1;
     }
-    // Watched before it is read, so that nothing can come in unseen.
+    // Watched before it is read, so that nothing can come in unseen; timed before it is
+    // read, so that whatever is made after an entry was read counts as made since.
     find->watch = dir.status->stx_size >= watched_dir_bytes ? dir_watch_start(dir.fd) : -1;
+    find->listed = listing_start_now();
     if (listing_read(&dir, depth, &find->listing) != 0) {
         dir_watch_stop(find->watch);
         std::free(find->host_path);
@@ -367,11 +370,12 @@ bool find_handover(const char *dos_path, char *out, std::size_t room) {
     const HandedKind kind = (entry.attribute & attr_archive) != 0                     ? handed_file
                             : (entry.attribute & (attr_system | attr_directory)) != 0 ? handed_other
                                                                                       : handed_link;
-    const char *separator = find->host_path[0] == '\0' ? "" : "/";
-    const int written = std::snprintf(
-        out, room, "%s=%s|%" PRIu64 "|%" PRIu64 "|%" PRIu64 "|%d|%d|%s%s%.*s", handover_variable,
-        dos_path, find->dir_identity.device, entry.inode, find->dir_identity.inode, vouched ? 1 : 0,
-        static_cast<int>(kind), find->host_path, separator, static_cast<int>(entry.host_length),
-        listed_host_name(&find->listing, &entry));
-    return written > 0 && static_cast<std::size_t>(written) < room;
+    const HandedEntry handed = {.device = find->dir_identity.device,
+                                .inode = entry.inode,
+                                .dir_inode = find->dir_identity.inode,
+                                .alone = vouched ? 1U : 0U,
+                                .kind = static_cast<std::uint64_t>(kind),
+                                .listed = find->listed};
+    return handover_write(dos_path, handed, find->host_path,
+                          listed_host_name(&find->listing, &entry), entry.host_length, out, room);
 }

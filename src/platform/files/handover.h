@@ -1,12 +1,13 @@
 // The entry the program confirmed, handed to the interpreter that deletes it, so that the
 // interpreter need not read the whole directory again to find one name the program has
 // just listed, nor every directory above it, and deletes nothing but that entry. The
-// variable holds "DOS path|device|inode|directory's inode|alone|kind|host path" (the host
-// path below the drive's root); the interpreter trusts it only for that very DOS path, only
+// variable holds "DOS path|device|inode|directory's inode|alone|kind|listing start|host
+// path" (handover_text.h); the interpreter trusts it only for that very DOS path, only
 // where every host name on the way bears the path's DOS name and the directory is still
-// that inode, deletes only an entry of that inode and kind (an inode number freed is soon
-// given again, often to the link put in a file's place), and any other interpreter
-// ignores it.
+// that inode, deletes only an entry of that inode and kind made before the listing began
+// (an inode number freed is soon given again, often to the file or link put in a file's
+// place), refuses the deletion where a handover for the path cannot be read, and any
+// other interpreter ignores it.
 // Alone is 1 when the program vouches that the name was the only one of its kind; at 0
 // the interpreter looks the name up in the directory by listing, as resolution does.
 #pragma once
@@ -17,7 +18,7 @@
 #include "platform/files/resolve.h"
 
 constexpr char handover_variable[] = "DOSDELETE";
-constexpr std::size_t handover_room = dos_max_path + 5 * 21 + host_path_room + 16;
+constexpr std::size_t handover_room = dos_max_path + 7 * 21 + host_path_room + 16;
 
 // The kind of the entry listed, as the handover gives it.
 enum HandedKind : int { handed_file = 0, handed_link = 1, handed_other = 2 };
@@ -33,5 +34,6 @@ bool find_handover(const char *dos_path, char *out, std::size_t room);
 // names this path and one entry of the directory listed bears its name; 0 when the
 // variable names no such path and the path must be resolved by listing; -1 with dos_errno
 // when its drive is invalid, the directory listed is no longer where the path leads
-// (dos_path_not_found), or no single entry of it bears the name.
+// (dos_path_not_found), no single entry of it bears the name, or what bears it is not the
+// entry listed or the handover cannot be read (dos_file_not_found).
 int handover_entry(const char *full_path, ReachedEntry *out);

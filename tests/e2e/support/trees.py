@@ -4,6 +4,10 @@ touch, and manifests recorded before a run and compared after it."""
 import hashlib
 import os
 import stat
+import time
+
+# Linux's coarse real-time clock, which file systems stamp their files from.
+CLOCK_REALTIME_COARSE = 5
 
 
 def _identity(path, st):
@@ -65,6 +69,26 @@ def put_file(dirpath, name, content=None):
         os.write(fd, content if content is not None else b"content of " + name)
     finally:
         os.close(fd)
+
+
+def make_anew(dirpath, name, content):
+    """Deletes the file and makes a new one of the same name in its place, as a program
+    rewriting it would: True when the new file got the old one's inode number, as it
+    mostly does on ext4 (it is tried a few times), False when the file system gave
+    another. The new file is made once the file systems' clock, which lags the real one by
+    up to a tick, has passed the moment of the call, so that it is stamped later than
+    anything that happened before the call."""
+    path = os.path.join(os.fsencode(dirpath), name)
+    old = os.lstat(path).st_ino
+    called = time.clock_gettime_ns(time.CLOCK_REALTIME)
+    while time.clock_gettime_ns(CLOCK_REALTIME_COARSE) <= called:
+        time.sleep(0.001)
+    for _ in range(8):
+        os.unlink(path)
+        put_file(dirpath, name, content)
+        if os.lstat(path).st_ino == old:
+            return True
+    return False
 
 
 def make_canary(base):

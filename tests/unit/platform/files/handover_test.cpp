@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -56,6 +57,56 @@ std::string identity_text(const std::string &host_path) {
            inode_text(host_path) + "|" + inode_text(host_path.substr(0, host_path.rfind('/')));
 }
 
+// A time as the handover gives a listing's start.
+std::string time_text(const timespec &at) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%09ld", static_cast<long long>(at.tv_sec), at.tv_nsec);
+    return text;
+}
+
+timespec real_now() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// Waits until the coarse clock that file systems stamp files from has passed `at`, so that
+// a file made next is stamped later than it.
+void wait_for_stamps_past(const timespec &at) {
+    for (timespec coarse = at;
+         coarse.tv_sec < at.tv_sec || (coarse.tv_sec == at.tv_sec && coarse.tv_nsec <= at.tv_nsec);
+         usleep(1000)) {
+        clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+    }
+}
+
+bool not_after(const timespec &a, const timespec &b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
+}
+
+// The handover with its listing start (the seventh field) checked to lie between before
+// and after, and put as "{listed}".
+std::string with_listing_start_marked(const std::string &text, const timespec &before,
+                                      const timespec &after) {
+    std::size_t start = 0;
+    for (int field = 0; field < 6 && start != std::string::npos; ++field) {
+        start = text.find('|', start == 0 ? 0 : start + 1);
+    }
+    const std::size_t end = start == std::string::npos ? start : text.find('|', start + 1);
+    if (end == std::string::npos) {
+        ADD_FAILURE() << "no listing start in " << text;
+        return text;
+    }
+    long long seconds = 0;
+    long nanoseconds = 0;
+    const std::string listed = text.substr(start + 1, end - start - 1);
+    EXPECT_EQ(std::sscanf(listed.c_str(), "%lld.%9ld", &seconds, &nanoseconds), 2) << listed;
+    const timespec at = {static_cast<time_t>(seconds), nanoseconds};
+    EXPECT_TRUE(not_after(before, at) && not_after(at, after)) << listed;
+    EXPECT_EQ(time_text(at), listed);
+    return text.substr(0, start + 1) + "{listed}" + text.substr(end);
+}
+
 class Handover : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -92,11 +143,14 @@ class Handover : public testing::Test {
     }
 
     // Lists dos_dir until the record holds name, then runs DEL on it the way the walker
-    // does; what the interpreter was handed. act runs between the listing and the DEL.
+    // does; what the interpreter was handed, its listing start checked and marked
+    // "{listed}". act runs between the listing and the DEL.
     std::string handed_for(const std::string &dos_dir, const char *name, void (*act)() = nullptr) {
         FindRecord record_of_find;
+        const timespec before = real_now();
         int found =
             dos_find_first((dos_dir + "\\*.*").c_str(), attr_hidden | attr_system, &record_of_find);
+        const timespec after = real_now();
         while (found == 0 && std::string(record_of_find.name) != name) {
             found = dos_find_next(&record_of_find);
         }
@@ -110,7 +164,7 @@ class Handover : public testing::Test {
         while (found == 0) {
             found = dos_find_next(&record_of_find);
         }
-        return text_of(record);
+        return with_listing_start_marked(text_of(record), before, after);
     }
 
     std::string record, script, saved_comspec;
@@ -119,7 +173,7 @@ class Handover : public testing::Test {
 TEST_F(Handover, TheEntryListedAloneInABigDirectoryIsHandedOver) {
     make_file(big_dir() + "/X.BAK");
     EXPECT_EQ(handed_for("D:\\BIG", "X.BAK"),
-              "D:\\BIG\\X.BAK|" + identity_text(big_dir() + "/X.BAK") + "|1|0|big/X.BAK");
+              "D:\\BIG\\X.BAK|" + identity_text(big_dir() + "/X.BAK") + "|1|0|{listed}|big/X.BAK");
     std::remove((big_dir() + "/X.BAK").c_str());
 }
 
@@ -132,17 +186,19 @@ void make_other() {
 }
 
 // The entry not vouched for as alone under its name: the interpreter looks the name up
-// itself, and deletes only if it finds that entry.
+// itself, and deletes only if it finds that entry. Listed now unless told when.
 std::string not_alone(const std::string &dos_path, const std::string &host_file,
-                      const std::string &host_path) {
-    return dos_path + "|" + identity_text(host_file) + "|0|0|" + host_path;
+                      const std::string &host_path, const std::string &listed = "") {
+    return dos_path + "|" + identity_text(host_file) + "|0|0|" +
+           (listed.empty() ? time_text(real_now()) : listed) + "|" + host_path;
 }
 
 // A name coming into the directory after the listing began may share the DOS name: the
 // listing no longer says the name is unique, so only the directory is handed over.
 TEST_F(Handover, OnlyTheDirectoryIsHandedOverOnceANameCameIntoIt) {
     make_file(big_dir() + "/Y.BAK");
-    const std::string expected = not_alone("D:\\BIG\\Y.BAK", big_dir() + "/Y.BAK", "big/Y.BAK");
+    const std::string expected =
+        not_alone("D:\\BIG\\Y.BAK", big_dir() + "/Y.BAK", "big/Y.BAK", "{listed}");
     EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_twin), expected);
     std::remove((big_dir() + "/y.bak").c_str());
     EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_other), expected);
@@ -154,12 +210,12 @@ TEST_F(Handover, OnlyTheDirectoryIsHandedOverForASharedNameOrASmallDirectory) {
     make_file(big_dir() + "/Z.BAK");
     make_file(big_dir() + "/z.bak");
     EXPECT_EQ(handed_for("D:\\BIG", "Z.BAK"),
-              not_alone("D:\\BIG\\Z.BAK", big_dir() + "/Z.BAK", "big/Z.BAK"));
+              not_alone("D:\\BIG\\Z.BAK", big_dir() + "/Z.BAK", "big/Z.BAK", "{listed}"));
     std::remove((big_dir() + "/Z.BAK").c_str());
     std::remove((big_dir() + "/z.bak").c_str());
     make_file(small_dir() + "/S.BAK");
     EXPECT_EQ(handed_for("D:\\SMALL", "S.BAK"),
-              not_alone("D:\\SMALL\\S.BAK", small_dir() + "/S.BAK", "small/S.BAK"));
+              not_alone("D:\\SMALL\\S.BAK", small_dir() + "/S.BAK", "small/S.BAK", "{listed}"));
 }
 
 // Given the directory alone, the interpreter lists it: a shared name is refused, a name
@@ -201,27 +257,41 @@ struct TakeCase {
     int refusal = dos_ambiguous_name; // when not taken: resolution's, or the handover's own
 };
 
-// {ids} stands for MINE.BAK's device, inode and directory's inode.
+// {ids} stands for MINE.BAK's device, inode and directory's inode, {now} for a listing
+// begun after it was made, {before} for one begun before.
 const TakeCase take_cases[] = {
-    {"its own path names and inodes", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|small/take/MINE.BAK",
-     true},
-    {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{ids}|1|0|small/take/MINE.BAK", false},
-    {"another inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|1{ino}|{dir}|1|0|small/take/MINE.BAK",
+    {"its own path names and inodes",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/take/MINE.BAK", true},
+    {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{ids}|1|0|{now}|small/take/MINE.BAK", false},
+    {"another inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|1{ino}|{dir}|1|0|{now}|small/take/MINE.BAK",
      false},
     // Not the directory listed: nothing in the one the path now leads to is deleted.
-    {"another directory", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|{ino}|1{dir}|1|0|small/take/MINE.BAK",
-     false, dos_path_not_found},
-    {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|small/take/OTHER.BAK",
+    {"another directory",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|{ino}|1{dir}|1|0|{now}|small/take/MINE.BAK", false,
+     dos_path_not_found},
+    {"another kind", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|1|{now}|small/take/MINE.BAK", false},
+    {"not vouched as alone", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|0|0|{now}|small/take/MINE.BAK",
      false},
+    // Made after the listing began: another file that was given the inode number listed.
+    {"a listing begun before it was made",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{before}|small/take/MINE.BAK", false},
+    // A handover for the path that is not the program's is refused, never taken for no
+    // handover at all: the name would then be resolved, and what bears it deleted.
+    {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/take/OTHER.BAK",
+     false, dos_file_not_found},
     {"a directory of another DOS name",
-     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|small/link/../take/MINE.BAK", false},
-    {"a path out of the drive", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|../d/small/take/MINE.BAK",
-     false},
-    {"another kind", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|1|small/take/MINE.BAK", false},
-    {"not vouched as alone", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|0|0|small/take/MINE.BAK", false},
-    {"no word on being alone", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|2|0|small/take/MINE.BAK", false},
-    {"no numbers", "D:\\SMALL\\TAKE\\MINE.BAK|x|y|z|small/take/MINE.BAK", false},
-    {"the path alone", "D:\\SMALL\\TAKE\\MINE.BAK", false},
+     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/link/../take/MINE.BAK", false,
+     dos_file_not_found},
+    {"a path out of the drive",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|../d/small/take/MINE.BAK", false,
+     dos_file_not_found},
+    {"no word on being alone", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|2|0|{now}|small/take/MINE.BAK",
+     false, dos_file_not_found},
+    {"no listing start", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|small/take/MINE.BAK", false,
+     dos_file_not_found},
+    {"no numbers", "D:\\SMALL\\TAKE\\MINE.BAK|x|y|z|small/take/MINE.BAK", false,
+     dos_file_not_found},
+    {"the path alone", "D:\\SMALL\\TAKE\\MINE.BAK", false, dos_file_not_found},
 };
 
 void replace_all(std::string &text, const std::string &from, const std::string &to) {
@@ -236,6 +306,8 @@ TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
     const TakeCase &c = GetParam();
     const std::string dir = small_dir() + "/take";
     mkdir(dir.c_str(), 0755);
+    const timespec before = real_now();
+    wait_for_stamps_past(before);
     make_file(dir + "/MINE.BAK");
     make_file(dir + "/mine.bak");
     make_file(dir + "/OTHER.BAK");
@@ -246,6 +318,8 @@ TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
     replace_all(text, "{dev}", std::to_string(static_cast<unsigned long long>(status.st_dev)));
     replace_all(text, "{ino}", inode_text(dir + "/MINE.BAK"));
     replace_all(text, "{dir}", inode_text(dir));
+    replace_all(text, "{now}", time_text(real_now()));
+    replace_all(text, "{before}", time_text(before));
     setenv("DOSDELETE", text.c_str(), 1);
     EXPECT_EQ(delete_outcome("D:\\SMALL\\TAKE\\MINE.BAK"), c.taken ? dos_ok : c.refusal);
     EXPECT_EQ(host_exists(dir + "/MINE.BAK"), !c.taken);
@@ -277,7 +351,10 @@ TEST_F(Handover, ANameSwappedForALinkIsRefusedAndBothKept) {
     ASSERT_EQ(symlink((dir + "/TARGET.TXT").c_str(), (dir + "/L.BAK").c_str()), 0);
     for (const char *alone : {"|1|0|", "|0|0|"}) {
         setenv("DOSDELETE",
-               ("D:\\SMALL\\LINK\\L.BAK|" + listed + alone + "small/link/L.BAK").c_str(), 1);
+               ("D:\\SMALL\\LINK\\L.BAK|" + listed + alone + time_text(real_now()) +
+                "|small/link/L.BAK")
+                   .c_str(),
+               1);
         EXPECT_EQ(delete_outcome("D:\\SMALL\\LINK\\L.BAK"), dos_file_not_found) << alone;
         EXPECT_TRUE(host_exists(dir + "/L.BAK")) << alone;
         EXPECT_EQ(text_of(dir + "/TARGET.TXT"), "keep");
@@ -291,10 +368,43 @@ TEST_F(Handover, ANameRenamedAwayIsNotFoundAndTheFileKept) {
     make_file(dir + "/M.BAK");
     const std::string listed = identity_text(dir + "/M.BAK");
     ASSERT_EQ(std::rename((dir + "/M.BAK").c_str(), (dir + "/N.TXT").c_str()), 0);
-    setenv("DOSDELETE", ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|1|0|small/moved/M.BAK").c_str(),
+    setenv("DOSDELETE",
+           ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|1|0|" + time_text(real_now()) +
+            "|small/moved/M.BAK")
+               .c_str(),
            1);
     EXPECT_EQ(delete_outcome("D:\\SMALL\\MOVED\\M.BAK"), dos_file_not_found);
     EXPECT_TRUE(host_exists(dir + "/N.TXT"));
+}
+
+// Deleted and made again under its name after the listing began, the new file is refused
+// even where it bears the inode number handed over (here it does, whatever number the
+// file system gave it), vouched for as alone or not; a file made before is taken.
+TEST_F(Handover, AFileMadeAnewSinceTheListingBeganIsRefusedThoughItBearsTheInodeListed) {
+    const std::string dir = small_dir() + "/anew";
+    make_dir(dir);
+    make_file(dir + "/OLD.BAK");
+    make_file(dir + "/NEW.BAK");
+    for (const char *alone : {"|1|0|", "|0|0|"}) {
+        const timespec listed = real_now();
+        wait_for_stamps_past(listed);
+        std::remove((dir + "/NEW.BAK").c_str());
+        make_file(dir + "/NEW.BAK", "made since");
+        setenv("DOSDELETE",
+               ("D:\\SMALL\\ANEW\\NEW.BAK|" + identity_text(dir + "/NEW.BAK") + alone +
+                time_text(listed) + "|small/anew/NEW.BAK")
+                   .c_str(),
+               1);
+        EXPECT_EQ(delete_outcome("D:\\SMALL\\ANEW\\NEW.BAK"), dos_file_not_found) << alone;
+        EXPECT_EQ(text_of(dir + "/NEW.BAK"), "made since") << alone;
+    }
+    setenv("DOSDELETE",
+           ("D:\\SMALL\\ANEW\\OLD.BAK|" + identity_text(dir + "/OLD.BAK") + "|1|0|" +
+            time_text(real_now()) + "|small/anew/OLD.BAK")
+               .c_str(),
+           1);
+    EXPECT_EQ(delete_outcome("D:\\SMALL\\ANEW\\OLD.BAK"), dos_ok);
+    EXPECT_FALSE(host_exists(dir + "/OLD.BAK"));
 }
 
 } // namespace
