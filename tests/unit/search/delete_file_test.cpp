@@ -83,16 +83,6 @@ TEST_F(DeleteFile, AnswersZeroForANameTwoEntriesBear) {
     EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "OLD.BAK"), 0);
 }
 
-// The directory moved away under its file: the file cannot be looked for, and what cannot
-// be seen gone is not taken as deleted.
-void interpreter_moves_the_directory(const char *command_line) {
-    const std::string file = host_path_of(path_of_command(command_line));
-    const std::string dir = file.substr(0, file.rfind('/'));
-    std::error_code ignored;
-    std::filesystem::remove_all(dir + ".OLD", ignored);
-    ASSERT_EQ(std::rename(dir.c_str(), (dir + ".OLD").c_str()), 0) << dir;
-}
-
 TEST_F(DeleteFile, AnswersZeroWhenTheFileCannotBeLookedFor) {
     test_platform_on_child(interpreter_moves_the_directory);
     make_host_file(host_dir + "/KEEP.ME");

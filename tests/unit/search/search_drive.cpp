@@ -112,6 +112,15 @@ void interpreter_deletes(const char *command_line) {
 
 void interpreter_refuses(const char *) {}
 
+void interpreter_moves_the_directory(const char *command_line) {
+    const std::string file = host_path_of(path_of_command(command_line));
+    const std::string dir = file.substr(0, file.rfind('/'));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir + ".OLD", ignored);
+    ASSERT_EQ(std::rename(dir.c_str(), (dir + ".OLD").c_str()), 0) << dir;
+    test_platform_forget_names();
+}
+
 void SearchTest::SetUp() {
     test_platform_reset();
     test_platform_set_child_mode(child_record_only);

@@ -26,6 +26,11 @@ bool host_exists(const std::string &host_path);
 // Stand-in interpreters for the record-only child start.
 void interpreter_deletes(const char *command_line);
 void interpreter_refuses(const char *command_line);
+// Renames the file's directory to its name plus ".OLD" and lets go of what the platform
+// remembered of names (the walk keeps the directory it listed open, so a rename alone would
+// not hide the file from it): the file can no longer be looked for, and what cannot be seen
+// gone must not be taken as deleted.
+void interpreter_moves_the_directory(const char *command_line);
 
 // A fresh directory T<7 hex digits> at the root of drive A, the test platform reset, the totals
 // zeroed, no prompting, and each child recorded and acted out by interpreter_deletes.

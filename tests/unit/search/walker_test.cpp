@@ -123,18 +123,6 @@ TEST_F(Walker, AFileLeftInPlaceIsToldAndCountedAsPassed) {
     EXPECT_TRUE(host_exists(host_dir + "/KEEP.TXT"));
 }
 
-// The walk keeps the directory it listed open, so a rename alone does not hide the file
-// from it; once that directory is let go too, the file cannot be looked for at all, and
-// a file not seen gone is told and passed over like one left in place.
-void interpreter_moves_the_directory(const char *command_line) {
-    const std::string file = host_path_of(path_of_command(command_line));
-    const std::string dir = file.substr(0, file.rfind('/'));
-    std::error_code ignored;
-    std::filesystem::remove_all(dir + ".OLD", ignored);
-    ASSERT_EQ(std::rename(dir.c_str(), (dir + ".OLD").c_str()), 0) << dir;
-    test_platform_forget_names();
-}
-
 TEST_F(Walker, AFileThatCannotBeLookedForIsToldAndCountedAsPassed) {
     test_platform_on_child(interpreter_moves_the_directory);
     make_files({"S/F.TXT"});
