@@ -4,11 +4,13 @@
 #include "platform/drives/drives.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -24,6 +26,7 @@ struct Drive {
     char *here; // the host current directory relative to the root
     int fd;     // the root opened O_PATH, or -1 until first use
     RootIdentity id;
+    std::int64_t looked_ns; // when the root's name was last seen leading to it
     bool here_done; // here has been worked out
 };
 
@@ -37,6 +40,17 @@ bool cwd_in_a_drive = false;
 int current = -1;
 
 constexpr int drive_c = 2;
+
+// How long a look at a root's name stands for a walk reaching below it by the descriptor.
+constexpr std::int64_t root_look_lasts_ns = 5'000'000;
+
+std::int64_t monotonic_ns() {
+    struct timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 char *copy_text(const char *text, std::size_t length) {
     char *copy = static_cast<char *>(std::malloc(length + 1));
@@ -79,7 +93,7 @@ bool export_identities() {
 }
 
 void clear(Drive &drive) {
-    drive = Drive{nullptr, nullptr, nullptr, -1, RootIdentity{root_unmapped, 0, 0}, false};
+    drive = Drive{nullptr, nullptr, nullptr, -1, RootIdentity{root_unmapped, 0, 0}, 0, false};
 }
 
 void unmap_all() {
@@ -256,6 +270,7 @@ int drive_root_fd(int drive) {
             return -1;
         }
         entry.fd = fd;
+        entry.looked_ns = monotonic_ns();
         return fd;
     }
     // The descriptor is that directory; the name must still lead there.
@@ -265,7 +280,20 @@ int drive_root_fd(int drive) {
         dos_errno = dos_invalid_drive;
         return -1;
     }
+    entry.looked_ns = monotonic_ns();
     return entry.fd;
+}
+
+int drive_root_fd_recent(int drive) {
+    load();
+    if (drive >= 0 && drive < dos_drive_count && drives[drive].root != nullptr &&
+        drives[drive].id.state != root_gone && drives[drive].fd >= 0) {
+        const std::int64_t now = monotonic_ns();
+        if (now != 0 && now - drives[drive].looked_ns < root_look_lasts_ns) {
+            return drives[drive].fd;
+        }
+    }
+    return drive_root_fd(drive);
 }
 
 bool drive_mapped(int drive) {

@@ -16,6 +16,11 @@ void drives_forget();
 // when it does not, the drive is invalid from then on.
 int drive_root_fd(int drive);
 
+// The same for a walk reaching below the root by a way it has just listed: the root's name
+// is looked at again only when the last look is a few milliseconds old, since a walk asks
+// for thousands of directories a second. Whatever deletes still looks every time.
+int drive_root_fd_recent(int drive);
+
 // Whether the letter (0 for A) is mapped and its drive valid.
 bool drive_mapped(int drive);
 

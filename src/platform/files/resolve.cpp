@@ -183,7 +183,7 @@ int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
         if (is_dot_entry(name)) {
             continue;
         }
-        const std::size_t length = std::strlen(name);
+        const std::size_t length = entry.length;
         char bearer[dos_name_room];
         host_dos_name(name, length, bearer);
         if (std::strcmp(bearer, dos_name) == 0) {
@@ -240,13 +240,21 @@ int resolve_directory(const char *dos_dir, ReachedDir *out) {
         dos_errno = drive < 0 ? dos_invalid_drive : dos_path_too_long;
         return -1;
     }
-    const int root_fd = drive_root_fd(drive);
+    const char *components = dos_dir + 2;
+    const int at_root = components[0] == '\0' || std::strcmp(components, "\\") == 0;
+    // A directory just listed is reached by the root's descriptor; a path walked from the
+    // root by its names is walked only from a root whose name was looked at now.
+    int root_fd = at_root ? drive_root_fd(drive) : drive_root_fd_recent(drive);
     if (root_fd < 0) {
         return -1;
     }
-    const char *components = dos_dir + 2;
-    const int at_root = components[0] == '\0' || std::strcmp(components, "\\") == 0;
     int fd = at_root ? -1 : open_remembered(root_fd, dos_dir);
+    if (fd < 0 && !at_root) {
+        root_fd = drive_root_fd(drive);
+        if (root_fd < 0) {
+            return -1;
+        }
+    }
     if (fd < 0) {
         fd = open_walking(root_fd, components);
         if (fd >= 0 && stat_directory(fd) != 0) {

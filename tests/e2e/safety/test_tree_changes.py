@@ -239,6 +239,24 @@ def test_disk_mounted_on_a_queued_subdirectory_during_a_run(queued, tmp_path, ho
     assert os.listdir(target) == [b"LISTED.BAK"]
 
 
+def test_drive_root_moved_during_an_unprompted_walk(world, tmp_path):
+    """The root of A: is moved away at the first deletion and another tree put under its
+    name: the walk, whose descents go by the root's descriptor, deletes nothing more in
+    either tree, and the run fails."""
+    drive = os.fsdecode(world["drive"])
+    comspec = interpreter_that_first_runs(
+        tmp_path, f"mv {drive} {drive}.away && mkdir -p {drive}/W/SUB && "
+                  f"echo x > {drive}/FOO.BAK && echo x > {drive}/W/SUB/FOO.BAK")
+    moved = os.fsencode(drive + ".away")
+    result = zapr("-P", "A:\\*.BAK", drives=world["drives"], COMSPEC=comspec, timeout=60)
+    for tree in (world["drive"], moved):
+        for name in (b"FOO.BAK", b"W/SUB/FOO.BAK"):
+            assert os.path.lexists(os.path.join(tree, name)), (tree, name, result.stdout)
+    assert os.path.lexists(os.path.join(moved, b"SUB", b"FOO.BAK"))
+    assert totals(result.stdout)[0] == 0
+    assert result.returncode == 1
+
+
 def test_a_mask_naming_a_mount_point_is_searched(world, tmp_path):
     """A path that names a mount point is resolved, so the files of a disk mounted on the
     directory a mask names are deleted, while no walk from above enters it."""
