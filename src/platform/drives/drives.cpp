@@ -296,6 +296,11 @@ int drive_root_fd_recent(int drive) {
     return drive_root_fd(drive);
 }
 
+const char *drive_real_root(int drive) {
+    load();
+    return drive < 0 || drive >= dos_drive_count ? nullptr : real_root(drive);
+}
+
 bool drive_mapped(int drive) {
     return drive_root_fd(drive) >= 0;
 }

@@ -21,6 +21,10 @@ int drive_root_fd(int drive);
 // for thousands of directories a second. Whatever deletes still looks every time.
 int drive_root_fd_recent(int drive);
 
+// The drive's root as a real host path (no links, absolute), learned once; null when the
+// letter is not mapped or the path cannot be had.
+const char *drive_real_root(int drive);
+
 // Whether the letter (0 for A) is mapped and its drive valid.
 bool drive_mapped(int drive);
 

@@ -2,6 +2,8 @@
 #include "platform/files/dir_reader.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -14,6 +16,16 @@ struct HostDirent {
     unsigned char d_type;
     char d_name[1];
 };
+
+// The name ends within the last eight bytes of its record, which the kernel pads to a
+// multiple of eight; the bytes after its NUL are whatever the buffer held.
+std::size_t name_length(const HostDirent *record) {
+    const std::size_t room = record->d_reclen - offsetof(HostDirent, d_name);
+    const std::size_t from = room > 8 ? room - 8 : 0;
+    const void *end = std::memchr(record->d_name + from, '\0', room - from);
+    return end == nullptr ? room : static_cast<std::size_t>(static_cast<const char *>(end) -
+                                                            record->d_name);
+}
 
 } // namespace
 
@@ -39,6 +51,7 @@ int dir_reader_next(DirReader *reader, DirEntry *entry) {
     const auto *record = reinterpret_cast<const HostDirent *>(reader->buffer + reader->at);
     reader->at += record->d_reclen;
     entry->name = record->d_name;
+    entry->length = name_length(record);
     entry->inode = record->d_ino;
     entry->type = record->d_type;
     return 1;

@@ -2,10 +2,12 @@
 // open, no stream around it. The entries come in the host's order, "." and ".." included.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct DirEntry {
     const char *name; // NUL-terminated, valid until the next dir_reader_next
+    std::size_t length; // of name
     std::uint64_t inode;
     unsigned char type; // the host's DT_ value; DT_UNKNOWN when the file system does not say
 };

@@ -1,7 +1,7 @@
 // Reading one directory whole, with getdents64 on the resolver's descriptor. A full
-// listing makes one statx per entry; a names-only one takes each entry's type from the
-// directory and makes one only for directories (mount check, identity for the memo) and
-// entries of unknown type. No link is ever followed: a link is listed as the file it is.
+// listing makes one statx per entry; a names-only one takes each entry's type and inode from
+// the directory, and makes one only for entries of unknown type and, where the directory's
+// entries cannot be trusted for them (listing_sight.h), for subdirectories. No link is ever followed: a link is listed as the file it is.
 // Names sit in one arena, so a big directory costs little more than its names.
 #include "platform/files/find_listing.h"
 
@@ -17,6 +17,7 @@
 
 #include "platform/dos.h"
 #include "platform/files/dir_reader.h"
+#include "platform/files/listing_sight.h"
 
 namespace {
 
@@ -39,28 +40,37 @@ bool grow(void **block, std::size_t *capacity, std::size_t needed, std::size_t u
     return true;
 }
 
-unsigned char attributes_of(const char *name, const struct statx &status, ListingDepth depth) {
+// What the listing knows of one entry: its type and inode, whether it is a mount point,
+// and in a full listing its statx.
+struct EntryFacts {
+    mode_t type;
+    std::uint64_t inode;
+    bool mount;
+    const struct statx *status;
+};
+
+unsigned char attributes_of(const char *name, const EntryFacts &facts, ListingDepth depth) {
     unsigned char attribute = 0;
-    const mode_t type = status.stx_mode & S_IFMT;
-    if (type == S_IFDIR) {
+    if (facts.type == S_IFDIR) {
         attribute |= attr_directory;
-    } else if (type == S_IFREG) {
+    } else if (facts.type == S_IFREG) {
         attribute |= attr_archive;
-    } else if (type != S_IFLNK) {
+    } else if (facts.type != S_IFLNK) {
         attribute |= attr_system;
     }
     if (name[0] == '.') {
         attribute |= attr_hidden;
     }
-    if (depth == listing_full && (status.stx_mode & S_IWUSR) == 0) {
+    if (depth == listing_full && (facts.status->stx_mode & S_IWUSR) == 0) {
         attribute |= attr_read_only;
     }
     return attribute;
 }
 
 // Adds one entry (a NUL-terminated name of length bytes); dot entries keep their own names
-// and are never hidden. A names-only entry has no time, date or size.
-int add_entry(Listing *listing, const char *name, std::size_t length, const struct statx &status,
+// and are never hidden. A names-only entry has no time, date or size. The DOS name is
+// padded with NULs to its room, so that names sort by whole words.
+int add_entry(Listing *listing, const char *name, std::size_t length, const EntryFacts &facts,
               ListingDepth depth, unsigned char flags) {
     if (!grow(reinterpret_cast<void **>(&listing->entries), &listing->capacity, listing->count + 1,
               sizeof(ListedEntry)) ||
@@ -74,21 +84,23 @@ int add_entry(Listing *listing, const char *name, std::size_t length, const stru
     entry.host_length = static_cast<std::uint16_t>(length);
     std::memcpy(listing->arena + listing->arena_used, name, length);
     listing->arena_used += length;
+    // Cleared first, and written no further than its NUL: names are told apart by whole words.
+    std::memset(entry.dos_name, 0, sizeof entry.dos_name);
     const bool dots = is_dot_entry(name);
     if (dots) {
         std::memcpy(entry.dos_name, name, length);
-        entry.dos_name[length] = '\0';
     } else {
         host_dos_name(name, length, entry.dos_name);
     }
     entry.attribute =
-        dots ? static_cast<unsigned char>(attr_directory) : attributes_of(name, status, depth);
-    entry.flags = flags;
-    entry.inode = status.stx_ino;
+        dots ? static_cast<unsigned char>(attr_directory) : attributes_of(name, facts, depth);
+    entry.flags = static_cast<unsigned char>(flags | (facts.mount ? listed_skipped : 0));
+    entry.inode = facts.inode;
     entry.time = 0;
     entry.date = 0;
     entry.size = 0;
     if (depth == listing_full) {
+        const struct statx &status = *facts.status;
         pack_dos_time(status.stx_mtime.tv_sec, &entry.time, &entry.date);
         entry.size = (status.stx_mode & S_IFMT) == S_IFDIR ? 0
                      : status.stx_size > 0xFFFFFFFFull
@@ -98,44 +110,52 @@ int add_entry(Listing *listing, const char *name, std::size_t length, const stru
     return 0;
 }
 
-// What a names-only listing knows of an entry without asking the host again.
-struct statx status_of_type(unsigned char type, std::uint64_t inode) {
-    struct statx status;
-    std::memset(&status, 0, sizeof status);
-    status.stx_mode = static_cast<std::uint16_t>(DTTOIF(type));
-    status.stx_ino = inode;
-    return status;
-}
-
 // "." is the directory as resolution found it; ".." costs a statx in a full listing only.
 int add_dot_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
     if (depth == listing_names_only) {
-        const struct statx status = status_of_type(DT_DIR, 0);
-        return add_entry(listing, ".", 1, status, depth, listed_unique) != 0 ||
-                       add_entry(listing, "..", 2, status, depth, listed_unique) != 0
+        const EntryFacts facts = {S_IFDIR, 0, false, nullptr};
+        return add_entry(listing, ".", 1, facts, depth, listed_unique) != 0 ||
+                       add_entry(listing, "..", 2, facts, depth, listed_unique) != 0
                    ? -1
                    : 0;
     }
-    if (add_entry(listing, ".", 1, *dir->status, depth, listed_unique) != 0) {
+    const EntryFacts self = {S_IFDIR, dir->status->stx_ino, false, dir->status};
+    if (add_entry(listing, ".", 1, self, depth, listed_unique) != 0) {
         return -1;
     }
     struct statx status;
-    if (statx(dir->fd, "..", AT_SYMLINK_NOFOLLOW, host_stat_fields, &status) != 0 ||
-        add_entry(listing, "..", 2, status, depth, listed_unique) != 0) {
+    if (statx(dir->fd, "..", AT_SYMLINK_NOFOLLOW, host_stat_fields, &status) != 0) {
         return -1;
     }
-    return 0;
+    const EntryFacts parent = {S_IFDIR, status.stx_ino, false, &status};
+    return add_entry(listing, "..", 2, parent, depth, listed_unique);
 }
 
-// The entry's status as the listing needs it: 1 when known, 0 when the entry is gone.
-int status_of(int fd, const DirEntry &entry, ListingDepth depth, struct statx *status) {
-    if (depth == listing_names_only && entry.type != DT_DIR && entry.type != DT_UNKNOWN) {
-        *status = status_of_type(entry.type, entry.inode);
-        return 1;
+// The entry's facts as the listing needs them: true when known, false when the entry is
+// gone. A names-only listing asks the host only about what the directory does not tell.
+bool facts_of(const ReachedDir *dir, const DirEntry &entry, ListingDepth depth,
+              ListingSight *sight, struct statx *status, EntryFacts *facts) {
+    const bool names_only = depth == listing_names_only;
+    if (names_only && entry.type != DT_UNKNOWN &&
+        (entry.type != DT_DIR || listing_sight_from_entries(sight))) {
+        const bool mount = entry.type == DT_DIR &&
+                           listing_sight_mount_point(sight, entry.name, entry.length);
+        *facts = {static_cast<mode_t>(DTTOIF(entry.type)), entry.inode, mount, nullptr};
+        return true;
     }
-    const unsigned fields = depth == listing_full ? host_stat_fields : directory_fields;
-    return statx(fd, entry.name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, fields, status) == 0 ? 1
-                                                                                             : 0;
+    const unsigned fields = names_only ? directory_fields : host_stat_fields;
+    if (statx(dir->fd, entry.name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, fields, status) != 0) {
+        return false;
+    }
+    const mode_t type = status->stx_mode & S_IFMT;
+    const bool mount =
+        type == S_IFDIR && (makedev(status->stx_dev_major, status->stx_dev_minor) != dir->device ||
+                            (status->stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
+    if (names_only && type == S_IFDIR && !mount) {
+        listing_sight_settle(sight, entry.inode, status->stx_ino);
+    }
+    *facts = {type, status->stx_ino, mount, names_only ? nullptr : status};
+    return true;
 }
 
 int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
@@ -143,6 +163,13 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
     if (dir_reader_start(reader, dir->fd, resolve_take_offset(dir->fd)) != 0) {
         dos_errno = dos_access_denied;
         return -1;
+    }
+    // Kept out of the stack: it holds a whole host path.
+    static ListingSight sight;
+    if (depth == listing_names_only) {
+        listing_sight_start(dir, &sight);
+    } else {
+        listing_sight_none(&sight);
     }
     int result = 0;
     DirEntry entry;
@@ -153,15 +180,11 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
             break;
         }
         struct statx status;
-        if (is_dot_entry(entry.name) || status_of(dir->fd, entry, depth, &status) == 0) {
+        EntryFacts facts;
+        if (is_dot_entry(entry.name) || !facts_of(dir, entry, depth, &sight, &status, &facts)) {
             continue; // gone since it was read: nothing to list
         }
-        const bool directory = (status.stx_mode & S_IFMT) == S_IFDIR;
-        const bool mount =
-            directory && (makedev(status.stx_dev_major, status.stx_dev_minor) != dir->device ||
-                          (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
-        result = add_entry(listing, entry.name, std::strlen(entry.name), status, depth,
-                           mount ? listed_skipped : 0);
+        result = add_entry(listing, entry.name, entry.length, facts, depth, 0);
     }
     if (result < 0 && dos_errno != dos_no_memory) {
         dos_errno = dos_access_denied;
@@ -169,11 +192,32 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
     return result < 0 ? -1 : 0;
 }
 
+// The DOS name as two words that order as the name does: big-endian, NUL padded.
+struct NameKey {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+NameKey key_of(const ListedEntry &entry) {
+    std::uint64_t high;
+    std::uint64_t low;
+    std::memcpy(&high, entry.dos_name, 8);
+    std::memcpy(&low, entry.dos_name + 8, 8);
+    return {__builtin_bswap64(high), __builtin_bswap64(low)};
+}
+
+int compare_keys(const NameKey &a, const NameKey &b) {
+    if (a.high != b.high) {
+        return a.high < b.high ? -1 : 1;
+    }
+    return a.low == b.low ? 0 : a.low < b.low ? -1 : 1;
+}
+
 void sort_and_mark(Listing *listing, std::size_t first) {
     const char *arena = listing->arena;
     std::sort(listing->entries + first, listing->entries + listing->count,
               [arena](const ListedEntry &a, const ListedEntry &b) {
-                  const int by_name = std::strcmp(a.dos_name, b.dos_name);
+                  const int by_name = compare_keys(key_of(a), key_of(b));
                   if (by_name != 0) {
                       return by_name < 0;
                   }
@@ -183,11 +227,11 @@ void sort_and_mark(Listing *listing, std::size_t first) {
                   return by_host != 0 ? by_host < 0 : a.host_length < b.host_length;
               });
     for (std::size_t i = first; i < listing->count; ++i) {
-        const bool same_before = i > first && std::strcmp(listing->entries[i - 1].dos_name,
-                                                          listing->entries[i].dos_name) == 0;
+        const NameKey key = key_of(listing->entries[i]);
+        const bool same_before =
+            i > first && compare_keys(key_of(listing->entries[i - 1]), key) == 0;
         const bool same_after =
-            i + 1 < listing->count &&
-            std::strcmp(listing->entries[i + 1].dos_name, listing->entries[i].dos_name) == 0;
+            i + 1 < listing->count && compare_keys(key_of(listing->entries[i + 1]), key) == 0;
         if (!same_before && !same_after) {
             listing->entries[i].flags |= listed_unique;
         }
@@ -215,8 +259,21 @@ void pack_dos_time(std::int64_t seconds, std::uint16_t *time, std::uint16_t *dat
                                        local.tm_mday);
 }
 
+namespace {
+
+// The blocks of the listing last freed, taken by the next: a walk lists thousands of
+// directories one after another, each released before the next is read.
+Listing spare = {nullptr, 0, 0, nullptr, 0, 0};
+
+void take_spare(Listing *listing) {
+    *listing = Listing{spare.entries, 0, spare.capacity, spare.arena, 0, spare.arena_capacity};
+    spare = Listing{nullptr, 0, 0, nullptr, 0, 0};
+}
+
+} // namespace
+
 int listing_read(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
-    *listing = Listing{nullptr, 0, 0, nullptr, 0, 0};
+    take_spare(listing);
     if (dir->at_root == 0 && add_dot_entries(dir, depth, listing) != 0) {
         listing_free(listing);
         return -1;
@@ -231,7 +288,11 @@ int listing_read(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
 }
 
 void listing_free(Listing *listing) {
-    std::free(listing->entries);
-    std::free(listing->arena);
+    if (spare.entries == nullptr && spare.arena == nullptr) {
+        spare = *listing;
+    } else {
+        std::free(listing->entries);
+        std::free(listing->arena);
+    }
     *listing = Listing{nullptr, 0, 0, nullptr, 0, 0};
 }

@@ -13,11 +13,15 @@ enum ListedFlags : unsigned char {
     listed_skipped = 2, // another device (a mount point): never reported
 };
 
+// Room for a DOS name padded with NULs to two whole words, which sort as the name does.
+constexpr std::size_t listed_name_room = 16;
+static_assert(listed_name_room >= dos_name_room);
+
 struct ListedEntry {
     std::uint64_t inode;
     std::uint32_t host_offset;
     std::uint16_t host_length;
-    char dos_name[dos_name_room];
+    char dos_name[listed_name_room];
     unsigned char attribute;
     unsigned char flags;
     std::uint16_t time;

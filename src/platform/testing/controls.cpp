@@ -1,7 +1,9 @@
 // The state behind the test build's controls.
 #include "platform/console/key_ahead.h"
 #include "platform/drives/drives.h"
+#include "platform/files/dirent_trust.h"
 #include "platform/files/find_reported.h"
+#include "platform/files/mount_table.h"
 #include "platform/files/name_memo.h"
 #include "platform/files/resolve.h"
 #include "test_platform.h"
@@ -53,6 +55,8 @@ void test_platform_forget_drives() {
 void test_platform_forget_names() {
     resolve_forget();
     memo_forget();
+    mount_table_forget();
+    dirent_trust_forget();
     find_forget_reported();
 }
 

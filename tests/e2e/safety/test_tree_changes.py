@@ -239,6 +239,29 @@ def test_disk_mounted_on_a_queued_subdirectory_during_a_run(queued, tmp_path, ho
     assert os.listdir(target) == [b"LISTED.BAK"]
 
 
+def test_disk_mounted_before_its_directory_is_listed_is_passed_over(queued, tmp_path):
+    """A disk mounted during the run, in a directory not listed yet, is a mount point by
+    the time that directory is listed: passed over without a word and not counted, as a
+    disk mounted before the run would be."""
+    target = os.path.join(queued["drive"], b"W", b"SUB", b"M")
+    os.mkdir(target)
+    if not mount_over(None, target, "tmpfs"):
+        pytest.skip("mounting needs root and a host that permits it")
+    unmount_all(target)
+    m = os.fsdecode(target)
+    comspec = interpreter_that_first_runs(
+        tmp_path, f"mount -t tmpfs kv-zapr-test {m} && echo x > {m}/GONE.BAK")
+    try:
+        result = zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
+                      timeout=60)
+        assert os.listdir(target) == [b"GONE.BAK"]
+        assert lines_after(result.stdout, CHANGED) == []
+        assert totals(result.stdout) == (3, 0, 2)  # A.BAK, S\LISTED.BAK, SUB\FOO.BAK
+        assert result.returncode == 0, result.stdout
+    finally:
+        unmount_all(target)
+
+
 def test_drive_root_moved_during_an_unprompted_walk(world, tmp_path):
     """The root of A: is moved away at the first deletion and another tree put under its
     name: the walk, whose descents go by the root's descriptor, deletes nothing more in
