@@ -145,11 +145,36 @@ std::size_t take_legal(const char *text, std::size_t length, bool high_allowed, 
 
 } // namespace
 
-bool name_char_legal(unsigned char byte) {
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
-        return true;
+namespace {
+
+// The bytes a DOS name may hold besides letters and digits.
+constexpr char legal_marks[] = "!#$%&'()-@^_`{}~";
+
+struct LegalTable {
+    bool legal[256];
+};
+
+constexpr LegalTable make_legal_table() {
+    LegalTable table = {};
+    for (int byte = 'A'; byte <= 'Z'; ++byte) {
+        table.legal[byte] = true;
     }
-    return byte != '\0' && std::strchr("!#$%&'()-@^_`{}~", byte) != nullptr;
+    for (int byte = '0'; byte <= '9'; ++byte) {
+        table.legal[byte] = true;
+    }
+    for (const char *mark = legal_marks; *mark != '\0'; ++mark) {
+        table.legal[static_cast<unsigned char>(*mark)] = true;
+    }
+    return table;
+}
+
+// Looked up once per byte of every name listed.
+constexpr LegalTable legal_table = make_legal_table();
+
+} // namespace
+
+bool name_char_legal(unsigned char byte) {
+    return legal_table.legal[byte];
 }
 
 bool dos_name_utf8_clean(const char *text, std::size_t length) {
@@ -194,7 +219,44 @@ bool has_high_byte(const char *text, std::size_t length) {
 
 } // namespace
 
+namespace {
+
+// The common case in one pass: an ASCII host name that, upper-cased, is a valid 8.3 name
+// and no device's. False when it is anything else, which the whole reading below decides.
+bool plain_ascii(const char *host_name, std::size_t length, char out[dos_name_room]) {
+    if (length == 0 || length >= dos_name_room) {
+        return false;
+    }
+    char upper[dos_name_room];
+    std::size_t dot = length;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char letter = dos_upcase_char(host_name[i]);
+        if (letter == '.') {
+            if (dot != length || i == 0 || i > 8) {
+                return false;
+            }
+            dot = i;
+        } else if (!name_char_legal(static_cast<unsigned char>(letter))) {
+            return false; // high bytes are not legal on their own either
+        }
+        upper[i] = letter;
+    }
+    const std::size_t ext_length = dot == length ? 0 : length - dot - 1;
+    if ((dot == length ? length > 8 : ext_length < 1 || ext_length > 3) ||
+        names_a_device(upper, length)) {
+        return false;
+    }
+    std::memcpy(out, upper, length);
+    out[length] = '\0';
+    return true;
+}
+
+} // namespace
+
 NameKind host_dos_name(const char *host_name, std::size_t length, char out[dos_name_room]) {
+    if (plain_ascii(host_name, length, out)) {
+        return name_plain;
+    }
     // Most names are ASCII: their decoding as UTF-8 would decide nothing.
     const bool high_allowed =
         has_high_byte(host_name, length) && dos_name_utf8_clean(host_name, length);

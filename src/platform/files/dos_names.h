@@ -11,8 +11,8 @@ enum NameKind : int {
     name_alias = 1, // STE~WXYZ.EXT made from the host name
 };
 
-// Writes the DOS name of the host name (length bytes, no NUL needed) into out and says
-// which kind it is.
+// Writes the DOS name of the host name (length bytes, no NUL needed) into out, with its
+// NUL and nothing after it, and says which kind it is.
 NameKind host_dos_name(const char *host_name, std::size_t length, char out[dos_name_room]);
 
 // Whether a byte may stand in a DOS name, high bytes aside (they depend on the whole name).

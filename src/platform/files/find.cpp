@@ -27,6 +27,7 @@ struct OpenFind {
     OpenFind *next;
     std::uint32_t serial;
     int attribute_mask;
+    bool every_name; // the pattern is all wildcards, as a walk's "*.*"
     char pattern[fcb_width];
     char dir[dos_max_path];
     DosIdentity dir_identity;
@@ -101,6 +102,9 @@ bool wanted(const OpenFind *find, const ListedEntry &entry) {
     if ((entry.attribute & ~(find->attribute_mask | always_listed)) != 0) {
         return false;
     }
+    if (find->every_name) {
+        return true;
+    }
     char name[fcb_width];
     fcb_name(entry.dos_name, name);
     return fcb_matches(find->pattern, name);
@@ -135,6 +139,15 @@ int report_from(OpenFind *find, std::size_t position, FindRecord *record) {
     return -1;
 }
 
+bool all_wildcards(const char pattern[fcb_width]) {
+    for (int i = 0; i < fcb_width; ++i) {
+        if (pattern[i] != '?') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Splits the full path into the directory and the pattern; -1 with dos_errno set.
 int take_pattern(const char *path, OpenFind *find) {
     if (std::strlen(path) >= dos_max_path) {
@@ -151,6 +164,7 @@ int take_pattern(const char *path, OpenFind *find) {
         return -1;
     }
     fcb_pattern(pattern, find->pattern);
+    find->every_name = all_wildcards(find->pattern);
     return 0;
 }
 

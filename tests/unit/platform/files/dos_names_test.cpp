@@ -51,7 +51,26 @@ const NameCase name_cases[] = {
     {"aux.c", "AUX~B536.C", name_alias},
     {"com0", "COM0", name_plain},
     {"nulx", "NULX", name_plain},
+    // Nearly plain: each fails one rule late in the name.
+    {"abc.defg", "ABC~5CYJ.DEF", name_alias},
+    {"abcdefghi", "ABC~FROS", name_alias},
+    {"abcdefghij", "ABC~XPTE", name_alias},
+    {"a..b", "A~SYA6.B", name_alias},
 };
+
+// Listings tell names apart by all the bytes of their room, so nothing may be left after
+// the NUL, whichever way the name was made.
+TEST(DosNames, NothingWrittenAfterTheName) {
+    for (const NameCase &c : name_cases) {
+        char out[dos_name_room];
+        std::memset(out, 0x7F, sizeof out);
+        host_dos_name(c.host.data(), c.host.size(), out);
+        const std::size_t end = std::strlen(c.dos);
+        for (std::size_t i = end + 1; i < sizeof out; ++i) {
+            EXPECT_EQ(out[i], 0x7F) << c.host << " byte " << i;
+        }
+    }
+}
 
 TEST(DosNames, PlainAndAliasTable) {
     for (const NameCase &c : name_cases) {
