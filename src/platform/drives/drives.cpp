@@ -27,6 +27,7 @@ struct Drive {
     int fd;     // the root opened O_PATH, or -1 until first use
     RootIdentity id;
     std::int64_t looked_ns; // when the root's name was last seen leading to it
+    int reached_since;      // directories reached by the descriptor since
     bool here_done; // here has been worked out
 };
 
@@ -41,8 +42,12 @@ int current = -1;
 
 constexpr int drive_c = 2;
 
-// How long a look at a root's name stands for a walk reaching below it by the descriptor.
-constexpr std::int64_t root_look_lasts_ns = 5'000'000;
+// How far a look at a root's name stands for a walk reaching below it by the descriptor:
+// a thousand directories (a few tens of milliseconds on a local disk) or a second,
+// whichever comes first, so that a look costs nothing beside the listings and a root
+// moved away is still noticed about as soon as anyone could answer a prompt.
+constexpr int root_look_directories = 1000;
+constexpr std::int64_t root_look_lasts_ns = 1'000'000'000;
 
 std::int64_t monotonic_ns() {
     struct timespec now;
@@ -93,7 +98,7 @@ bool export_identities() {
 }
 
 void clear(Drive &drive) {
-    drive = Drive{nullptr, nullptr, nullptr, -1, RootIdentity{root_unmapped, 0, 0}, 0, false};
+    drive = Drive{nullptr, nullptr, nullptr, -1, RootIdentity{root_unmapped, 0, 0}, 0, 0, false};
 }
 
 void unmap_all() {
@@ -271,6 +276,7 @@ int drive_root_fd(int drive) {
         }
         entry.fd = fd;
         entry.looked_ns = monotonic_ns();
+        entry.reached_since = 0;
         return fd;
     }
     // The descriptor is that directory; the name must still lead there.
@@ -281,6 +287,7 @@ int drive_root_fd(int drive) {
         return -1;
     }
     entry.looked_ns = monotonic_ns();
+    entry.reached_since = 0;
     return entry.fd;
 }
 
@@ -288,9 +295,12 @@ int drive_root_fd_recent(int drive) {
     load();
     if (drive >= 0 && drive < dos_drive_count && drives[drive].root != nullptr &&
         drives[drive].id.state != root_gone && drives[drive].fd >= 0) {
+        Drive &entry = drives[drive];
         const std::int64_t now = monotonic_ns();
-        if (now != 0 && now - drives[drive].looked_ns < root_look_lasts_ns) {
-            return drives[drive].fd;
+        if (entry.reached_since < root_look_directories && now != 0 &&
+            now - entry.looked_ns < root_look_lasts_ns) {
+            ++entry.reached_since;
+            return entry.fd;
         }
     }
     return drive_root_fd(drive);

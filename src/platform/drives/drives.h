@@ -17,8 +17,8 @@ void drives_forget();
 int drive_root_fd(int drive);
 
 // The same for a walk reaching below the root by a way it has just listed: the root's name
-// is looked at again only when the last look is a few milliseconds old, since a walk asks
-// for thousands of directories a second. Whatever deletes still looks every time.
+// is looked at again only after a thousand such directories or a second, since a walk
+// reaches thousands of directories a second. Whatever deletes still looks every time.
 int drive_root_fd_recent(int drive);
 
 // The drive's root as a real host path (no links, absolute), learned once; null when the
