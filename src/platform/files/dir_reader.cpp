@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -21,10 +20,11 @@ struct HostDirent {
 // multiple of eight; the bytes after its NUL are whatever the buffer held.
 std::size_t name_length(const HostDirent *record) {
     const std::size_t room = record->d_reclen - offsetof(HostDirent, d_name);
-    const std::size_t from = room > 8 ? room - 8 : 0;
-    const void *end = std::memchr(record->d_name + from, '\0', room - from);
-    return end == nullptr ? room : static_cast<std::size_t>(static_cast<const char *>(end) -
-                                                            record->d_name);
+    std::size_t length = room > 8 ? room - 8 : 0;
+    while (length < room && record->d_name[length] != '\0') {
+        ++length;
+    }
+    return length;
 }
 
 } // namespace

@@ -76,11 +76,13 @@ bool shows_as_itself(long point) {
     return true;
 }
 
-// Whether the stem of a plain name (up to its dot) is a DOS device's name: a host file of
-// that name would hide behind the device.
-bool names_a_device(const char *name, std::size_t length) {
-    const char *dot = static_cast<const char *>(std::memchr(name, '.', length));
-    const std::size_t stem = dot == nullptr ? length : static_cast<std::size_t>(dot - name);
+// Whether a stem (upper case, stem bytes) is a DOS device's name: a host file of that
+// name would hide behind the device.
+bool stem_names_a_device(const char *name, std::size_t stem) {
+    // Every device's stem is three, four or six bytes long.
+    if (stem != 3 && stem != 4 && stem != 6) {
+        return false;
+    }
     static const char *const devices[] = {"NUL", "CON", "PRN", "AUX", "CLOCK$"};
     for (const char *device : devices) {
         if (stem == std::strlen(device) && std::memcmp(name, device, stem) == 0) {
@@ -89,6 +91,12 @@ bool names_a_device(const char *name, std::size_t length) {
     }
     return stem == 4 && (std::memcmp(name, "COM", 3) == 0 || std::memcmp(name, "LPT", 3) == 0) &&
            name[3] >= '1' && name[3] <= '9';
+}
+
+// The same for a plain name, whose stem ends at its dot.
+bool names_a_device(const char *name, std::size_t length) {
+    const char *dot = static_cast<const char *>(std::memchr(name, '.', length));
+    return stem_names_a_device(name, dot == nullptr ? length : static_cast<std::size_t>(dot - name));
 }
 
 bool legal_in(unsigned char byte, bool high_allowed) {
@@ -236,14 +244,14 @@ bool plain_ascii(const char *host_name, std::size_t length, char out[dos_name_ro
                 return false;
             }
             dot = i;
-        } else if (!name_char_legal(static_cast<unsigned char>(letter))) {
+        } else if (!legal_table.legal[static_cast<unsigned char>(letter)]) {
             return false; // high bytes are not legal on their own either
         }
         upper[i] = letter;
     }
     const std::size_t ext_length = dot == length ? 0 : length - dot - 1;
     if ((dot == length ? length > 8 : ext_length < 1 || ext_length > 3) ||
-        names_a_device(upper, length)) {
+        stem_names_a_device(upper, dot)) {
         return false;
     }
     std::memcpy(out, upper, length);
