@@ -46,7 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::memcpy(host.get(), data, size);
     std::unique_ptr<char[]> first(new char[dos_name_room]);
     std::unique_ptr<char[]> again(new char[dos_name_room]);
+    // Nothing is written after the name's NUL: listings compare every byte of its room.
+    std::memset(first.get(), 0x7F, dos_name_room);
     const int kind = host_dos_name(host.get(), size, first.get());
+    for (std::size_t i = std::strlen(first.get()) + 1; i < dos_name_room; ++i) {
+        require(first[i] == 0x7F);
+    }
     require(kind == name_plain || kind == name_alias);
     require(host_dos_name(host.get(), size, again.get()) == kind);
     require(std::strcmp(first.get(), again.get()) == 0);
