@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +18,7 @@ const int ending_signals[] = {
 };
 const int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
+// Installs the handler; when the host refuses, the signal keeps the action it had.
 void install(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -24,15 +26,26 @@ void install(int signal_number, void (*handler)(int)) {
     // without being stopped for it.
     sigfillset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: a key read in progress is interrupted
-    sigaction(signal_number, &action, nullptr);
+    if (sigaction(signal_number, &action, nullptr) != 0) {
+        return;
+    }
 }
 
-// Raises the signal again with its default action, which ends or stops the program.
-void take_default(int signal_number) {
+enum AfterSignal { signal_ends, signal_stops };
+
+// Raises the signal again with its default action, which ends or stops the program. Were
+// the default refused, raising would only run this handler again: an ending signal then
+// ends the program with the status a shell gives a death by it, and a stop is passed over.
+void take_default(int signal_number, AfterSignal after) {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    sigaction(signal_number, &fallback, nullptr);
+    if (sigaction(signal_number, &fallback, nullptr) != 0) {
+        if (after == signal_ends) {
+            _exit(128 + signal_number);
+        }
+        return;
+    }
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal_number);
@@ -42,13 +55,13 @@ void take_default(int signal_number) {
 
 void on_ending_signal(int signal_number) {
     term_hand_back_now();
-    take_default(signal_number);
+    take_default(signal_number, signal_ends);
 }
 
 void on_stop_signal(int signal_number) {
     int saved_errno = errno;
     term_hand_back_now();
-    take_default(signal_number); // returns once the program is continued
+    take_default(signal_number, signal_stops); // returns once the program is continued
     install(signal_number, on_stop_signal);
     errno = saved_errno;
 }
