@@ -6,7 +6,7 @@
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config nettle-dev musl-tools musl-dev
 # The unit and end-to-end tests and the benchmarks.
 TEST_PACKAGES := libgtest-dev libbenchmark-dev python3 python3-pytest python3-pexpect \
-                 python3-pyte dash dwz
+                 python3-pyte python3-fusepy dash dwz
 # The fuzz targets: clang with its fuzzer and sanitizer runtimes, whichever is Debian's.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # Checking the package.

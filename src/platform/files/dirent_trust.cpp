@@ -7,7 +7,7 @@ namespace {
 
 struct Verdict {
     dev_t device;
-    DirentTrust trust;
+    DirentTrust trust[2]; // by DirentKind
 };
 
 // A walk meets few devices; one beyond these is simply asked about entry by entry.
@@ -41,22 +41,22 @@ Verdict *verdict_of(dev_t device) {
 
 } // namespace
 
-DirentTrust dirent_trust_of(int dir_fd, dev_t device) {
+DirentTrust dirent_trust_of(int dir_fd, dev_t device, DirentKind kind) {
     if (const Verdict *known = verdict_of(device)) {
-        return known->trust;
+        return known->trust[kind];
     }
     if (verdict_count == verdict_room) {
         return dirent_distrusted;
     }
-    const DirentTrust trust = known_to_agree(dir_fd) ? dirent_untried : dirent_distrusted;
-    verdicts[verdict_count++] = {device, trust};
-    return trust;
+    const DirentTrust directories = known_to_agree(dir_fd) ? dirent_untried : dirent_distrusted;
+    verdicts[verdict_count++] = {device, {directories, dirent_untried}};
+    return verdicts[verdict_count - 1].trust[kind];
 }
 
-void dirent_trust_settle(dev_t device, bool agreed) {
+void dirent_trust_settle(dev_t device, DirentKind kind, bool agreed) {
     Verdict *known = verdict_of(device);
-    if (known != nullptr && known->trust == dirent_untried) {
-        known->trust = agreed ? dirent_trusted : dirent_distrusted;
+    if (known != nullptr && known->trust[kind] == dirent_untried) {
+        known->trust[kind] = agreed ? dirent_trusted : dirent_distrusted;
     }
 }
 

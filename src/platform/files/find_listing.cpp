@@ -1,7 +1,7 @@
 // Reading one directory whole, with getdents64 on the resolver's descriptor. A full
 // listing makes one statx per entry; a names-only one takes each entry's type and inode from
-// the directory, and makes one only for entries of unknown type and, where the directory's
-// entries cannot be trusted for them (listing_sight.h), for subdirectories. No link is ever followed: a link is listed as the file it is.
+// the directory, and makes one only for entries of unknown type and where the directory's
+// entries cannot be trusted for their kind (listing_sight.h). No link is ever followed: a link is listed as the file it is.
 // Names sit in one arena, so a big directory costs little more than its names.
 #include "platform/files/find_listing.h"
 
@@ -137,7 +137,7 @@ bool facts_of(const ReachedDir *dir, const DirEntry &entry, ListingDepth depth,
               ListingSight *sight, struct statx *status, EntryFacts *facts) {
     const bool names_only = depth == listing_names_only;
     if (names_only && entry.type != DT_UNKNOWN &&
-        (entry.type != DT_DIR || listing_sight_from_entries(sight))) {
+        (entry.type == DT_DIR ? listing_sight_from_entries(sight) : sight->files_from_entries)) {
         const bool mount = entry.type == DT_DIR &&
                            listing_sight_mount_point(sight, entry.name, entry.length);
         *facts = {static_cast<mode_t>(DTTOIF(entry.type)), entry.inode, mount, nullptr};
@@ -153,6 +153,8 @@ bool facts_of(const ReachedDir *dir, const DirEntry &entry, ListingDepth depth,
                             (status->stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
     if (names_only && type == S_IFDIR && !mount) {
         listing_sight_settle(sight, entry.inode, status->stx_ino);
+    } else if (names_only && type != S_IFDIR) {
+        listing_sight_settle_files(sight, entry.inode, status->stx_ino);
     }
     *facts = {type, status->stx_ino, mount, names_only ? nullptr : status};
     return true;

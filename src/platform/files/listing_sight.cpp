@@ -41,6 +41,8 @@ void listing_sight_none(ListingSight *sight) {
     sight->looked = true;
     sight->points_here = false;
     sight->untried = false;
+    sight->files_from_entries = false;
+    sight->files_untried = false;
     sight->length = 0;
     sight->path[0] = '\0';
 }
@@ -48,10 +50,13 @@ void listing_sight_none(ListingSight *sight) {
 void listing_sight_start(const ReachedDir *dir, ListingSight *sight) {
     listing_sight_none(sight);
     sight->dir = dir;
-    const DirentTrust trust = dirent_trust_of(dir->fd, dir->device);
+    const DirentTrust trust = dirent_trust_of(dir->fd, dir->device, dirent_directories);
     sight->untried = trust == dirent_untried;
     sight->from_entries = trust == dirent_trusted;
     sight->looked = false;
+    const DirentTrust files = dirent_trust_of(dir->fd, dir->device, dirent_files);
+    sight->files_untried = files == dirent_untried;
+    sight->files_from_entries = files == dirent_trusted;
 }
 
 bool listing_sight_from_entries(ListingSight *sight) {
@@ -75,8 +80,20 @@ void listing_sight_settle(ListingSight *sight, std::uint64_t entry_inode, std::u
         return;
     }
     sight->untried = false;
-    dirent_trust_settle(sight->dir->device, entry_inode == inode);
+    dirent_trust_settle(sight->dir->device, dirent_directories, entry_inode == inode);
     // The rest of this listing's subdirectories come from their entries too.
-    sight->from_entries = dirent_trust_of(sight->dir->fd, sight->dir->device) == dirent_trusted;
+    sight->from_entries = dirent_trust_of(sight->dir->fd, sight->dir->device,
+                                          dirent_directories) == dirent_trusted;
     sight->looked = false;
+}
+
+void listing_sight_settle_files(ListingSight *sight, std::uint64_t entry_inode,
+                                std::uint64_t inode) {
+    if (!sight->files_untried) {
+        return;
+    }
+    sight->files_untried = false;
+    dirent_trust_settle(sight->dir->device, dirent_files, entry_inode == inode);
+    sight->files_from_entries =
+        dirent_trust_of(sight->dir->fd, sight->dir->device, dirent_files) == dirent_trusted;
 }
