@@ -22,27 +22,33 @@ extern const unsigned char kv_program_seal[seal_digest_size];
 namespace {
 
 int check_open_file(int handle) {
+    SealElf elf;
     std::uint64_t image = 0;
-    if (seal_image_address(handle, &image) != 0) {
+    if (seal_read_elf(handle, &elf) != 0 || seal_image_address(elf, &image) != 0) {
         return -1;
     }
     const std::uint64_t address = image + (reinterpret_cast<std::uintptr_t>(kv_program_seal) -
                                            reinterpret_cast<std::uintptr_t>(&__ehdr_start));
-    return seal_verify_file(handle, address);
+    return seal_verify_elf_file(handle, elf, address);
 }
 
 } // namespace
 
-int seal_verify_file(int handle, std::uint64_t seal_address) {
+int seal_verify_elf_file(int handle, const SealElf &elf, std::uint64_t seal_address) {
     std::uint64_t offset = 0;
     unsigned char stored[seal_digest_size];
     unsigned char digest[seal_digest_size];
-    if (seal_file_offset_of_address(handle, seal_address, seal_digest_size, &offset) != 0 ||
+    if (seal_file_offset_of_address(elf, seal_address, seal_digest_size, &offset) != 0 ||
         seal_read_at(handle, stored, sizeof stored, offset) != 0 ||
-        seal_digest_of_file(handle, offset, digest) != 0) {
+        seal_digest_of_file(handle, elf, offset, digest) != 0) {
         return -1;
     }
     return std::memcmp(digest, stored, seal_digest_size) == 0 ? 0 : -1;
+}
+
+int seal_verify_file(int handle, std::uint64_t seal_address) {
+    SealElf elf;
+    return seal_read_elf(handle, &elf) == 0 ? seal_verify_elf_file(handle, elf, seal_address) : -1;
 }
 
 int dos_check_program_seal() {

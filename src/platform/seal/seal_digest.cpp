@@ -35,9 +35,13 @@ void blank_out(unsigned char *block, std::uint64_t at, std::size_t length, const
     }
 }
 
+// Read in small blocks on the stack: a large static buffer would cost the check a fresh
+// page fault for each of its pages at every start.
+constexpr std::size_t read_block_size = 8192;
+
 int digest_segment(int handle, const Elf64_Phdr &segment, const Blank blanks[blank_count],
                    sha256_ctx *context) {
-    static unsigned char block[1 << 16];
+    unsigned char block[read_block_size];
     std::uint64_t done = 0;
     while (done < segment.p_filesz) {
         const std::uint64_t left = segment.p_filesz - done;
@@ -57,12 +61,8 @@ int digest_segment(int handle, const Elf64_Phdr &segment, const Blank blanks[bla
 
 } // namespace
 
-int seal_digest_of_file(int handle, std::uint64_t seal_offset,
+int seal_digest_of_file(int handle, const SealElf &elf, std::uint64_t seal_offset,
                         unsigned char digest[seal_digest_size]) {
-    static SealElf elf;
-    if (seal_read_elf(handle, &elf) != 0) {
-        return -1;
-    }
     Blank blanks[blank_count];
     fill_blanks(seal_offset, blanks);
     sha256_ctx context;
@@ -77,12 +77,8 @@ int seal_digest_of_file(int handle, std::uint64_t seal_offset,
     return 0;
 }
 
-int seal_file_offset_of_address(int handle, std::uint64_t address, std::uint64_t size,
+int seal_file_offset_of_address(const SealElf &elf, std::uint64_t address, std::uint64_t size,
                                 std::uint64_t *offset) {
-    static SealElf elf;
-    if (seal_read_elf(handle, &elf) != 0) {
-        return -1;
-    }
     for (int i = 0; i < elf.segment_count; ++i) {
         const Elf64_Phdr &segment = elf.segments[i];
         if (segment.p_type == PT_LOAD && address >= segment.p_vaddr &&
@@ -95,11 +91,7 @@ int seal_file_offset_of_address(int handle, std::uint64_t address, std::uint64_t
     return -1;
 }
 
-int seal_image_address(int handle, std::uint64_t *address) {
-    static SealElf elf;
-    if (seal_read_elf(handle, &elf) != 0) {
-        return -1;
-    }
+int seal_image_address(const SealElf &elf, std::uint64_t *address) {
     for (int i = 0; i < elf.segment_count; ++i) {
         if (elf.segments[i].p_type == PT_LOAD && elf.segments[i].p_offset == 0) {
             *address = elf.segments[i].p_vaddr;

@@ -7,22 +7,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/seal/seal_elf.h"
+
 constexpr std::size_t seal_digest_size = 32;
 constexpr char seal_section_name[] = ".kv_seal";
 
-// The digest of the ELF file open on `handle`, with the seal_digest_size bytes at file
-// offset `seal_offset` counted as zeros; 0, or -1 when the file is no ELF file this host
-// runs or cannot be read.
-int seal_digest_of_file(int handle, std::uint64_t seal_offset,
+// The digest of the ELF file open on `handle`, whose headers `elf` holds (seal_read_elf),
+// with the seal_digest_size bytes at file offset `seal_offset` counted as zeros; 0, or -1
+// when the file cannot be read.
+int seal_digest_of_file(int handle, const SealElf &elf, std::uint64_t seal_offset,
                         unsigned char digest[seal_digest_size]);
 
 // The file offset of the loaded bytes at link address `address`, `size` of them, in the
-// ELF file open on `handle`; 0, or -1 when no loaded segment holds them.
-int seal_file_offset_of_address(int handle, std::uint64_t address, std::uint64_t size,
+// ELF file whose headers `elf` holds; 0, or -1 when no loaded segment holds them.
+int seal_file_offset_of_address(const SealElf &elf, std::uint64_t address, std::uint64_t size,
                                 std::uint64_t *offset);
 
 // The link address of the file's first byte (its ELF header) as loaded; 0 or -1.
-int seal_image_address(int handle, std::uint64_t *address);
+int seal_image_address(const SealElf &elf, std::uint64_t *address);
 
 // The link address and the file offset of the .kv_seal section, found through the
 // section headers (which only the sealing tool reads); 0 or -1.
@@ -32,6 +34,9 @@ int seal_find_section(int handle, std::uint64_t *address, std::uint64_t *offset)
 // `seal_address`, the digest of its own loaded segments: 0 when it does, -1 when it does
 // not or cannot be read.
 int seal_verify_file(int handle, std::uint64_t seal_address);
+
+// The same, for a file whose headers `elf` already holds.
+int seal_verify_elf_file(int handle, const SealElf &elf, std::uint64_t seal_address);
 
 // Writes the seal into the executable at `path`; 0 or -1. Sealing a sealed file again
 // writes the same digest.

@@ -22,9 +22,10 @@ int seal_open_file(int handle) {
     std::uint64_t offset = 0;
     std::uint64_t loaded_at = 0;
     unsigned char digest[seal_digest_size];
-    if (seal_find_section(handle, &address, &offset) != 0 ||
-        seal_file_offset_of_address(handle, address, seal_digest_size, &loaded_at) != 0 ||
-        loaded_at != offset || seal_digest_of_file(handle, offset, digest) != 0) {
+    SealElf elf;
+    if (seal_find_section(handle, &address, &offset) != 0 || seal_read_elf(handle, &elf) != 0 ||
+        seal_file_offset_of_address(elf, address, seal_digest_size, &loaded_at) != 0 ||
+        loaded_at != offset || seal_digest_of_file(handle, elf, offset, digest) != 0) {
         return -1;
     }
     return write_at(handle, digest, sizeof digest, offset);
