@@ -30,17 +30,21 @@ struct CachedDir {
     ino_t inode;
     struct statx status;
     char host[host_path_room];
+    bool held; // fd is open and the rest describes it
 };
 
-CachedDir cached = {{0}, -1, -1, 0, 0, 0, 0, {}, {0}};
+// All zeros, so that its 16 KiB take no room in the executable (and in what its seal
+// hashes at every start): whether a directory is kept is told by held, not by fd.
+CachedDir cached = {};
 bool openat2_missing = false;
 
 int lookup_from(int dir_fd, DirOffset offset, const char *dos_name, char host_name[host_name_room]);
 
 void close_cached() {
-    if (cached.fd >= 0) {
+    if (cached.held) {
         close(cached.fd);
     }
+    cached.held = false;
     cached.fd = -1;
     cached.unread = 0;
     cached.key[0] = '\0';
@@ -160,7 +164,7 @@ int resolve_lookup_one(int dir_fd, const char *dos_name, char host_name[host_nam
 }
 
 DirOffset resolve_take_offset(int dir_fd) {
-    if (cached.fd < 0 || cached.fd != dir_fd || cached.unread == 0) {
+    if (!cached.held || cached.fd != dir_fd || cached.unread == 0) {
         return dir_offset_unknown;
     }
     cached.unread = 0;
@@ -230,7 +234,7 @@ bool cached_drive_valid() {
 }
 
 int resolve_directory(const char *dos_dir, ReachedDir *out) {
-    if (cached.fd >= 0 && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()) {
+    if (cached.held && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()) {
         fill(out);
         return 0;
     }
@@ -267,6 +271,7 @@ int resolve_directory(const char *dos_dir, ReachedDir *out) {
         return -1;
     }
     std::memcpy(cached.key, dos_dir, std::strlen(dos_dir) + 1);
+    cached.held = true;
     cached.fd = fd;
     cached.drive = drive;
     cached.at_root = at_root;
@@ -326,7 +331,7 @@ int resolve_entry(const char *dos_path, ReachedEntry *out) {
 }
 
 int resolve_kept_fd(const char *dos_dir) {
-    return cached.fd >= 0 && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()
+    return cached.held && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()
                ? cached.fd
                : -1;
 }
