@@ -71,9 +71,10 @@ bool same_identity(const struct stat &status, const RootIdentity &id) {
 }
 
 // The root opened O_PATH, with its identity; -1 when it is not an existing directory. The
-// root may be a link to a directory: it is taken as it stands.
+// root may be a link to a directory: it is taken as it stands. openat, since musl's open
+// follows an O_CLOEXEC open with an fcntl that sets the flag again.
 int open_root(const char *root, RootIdentity *id) {
-    const int fd = open(root, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openat(AT_FDCWD, root, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
