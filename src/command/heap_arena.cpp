@@ -41,7 +41,10 @@ struct Chunk {
 };
 static_assert(sizeof(Chunk) % alignment == 0);
 
-alignas(alignment) unsigned char arena[arena_size];
+// In the large-data section, which the linker puts after every other zero-filled
+// variable: between them the megabyte would spread the few small ones a command touches
+// over pages of their own, a page fault each.
+alignas(alignment) unsigned char arena[arena_size] __attribute__((section(".lbss")));
 
 struct Stack {
     unsigned char *start; // of the current chunk's blocks
