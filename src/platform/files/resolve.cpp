@@ -21,6 +21,7 @@
 namespace {
 
 struct CachedDir {
+    bool held; // fd is open and the rest describes it; beside the key, on its page
     char key[dos_max_path];
     int fd;
     int drive;
@@ -30,7 +31,6 @@ struct CachedDir {
     ino_t inode;
     struct statx status;
     char host[host_path_room];
-    bool held; // fd is open and the rest describes it
 };
 
 // All zeros, so that its 16 KiB take no room in the executable (and in what its seal
