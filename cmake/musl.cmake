@@ -37,7 +37,7 @@ if(KV_MUSL)
        "SHELL:-idirafter ${kernel_include}"
        # libstdc++'s configuration asks for glibc's version; musl has what a recent one has.
        "-D__GLIBC_PREREQ(major,minor)=1"
-       -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+       -fno-exceptions -fno-rtti -fno-threadsafe-statics -ffunction-sections -fdata-sections)
   add_library(kv_musl INTERFACE)
   target_compile_options(kv_musl INTERFACE ${musl_options})
   # Debian's specs know no -static-pie: they start every program with Scrt1.o and pass
@@ -50,5 +50,5 @@ if(KV_MUSL)
          musl_specs "${musl_specs}")
   set(musl_own_specs ${CMAKE_BINARY_DIR}/musl-gcc.specs)
   file(WRITE ${musl_own_specs} "${musl_specs}")
-  target_link_options(kv_musl INTERFACE ${kv_static_link} -specs=${musl_own_specs})
+  target_link_options(kv_musl INTERFACE ${kv_static_link} -specs=${musl_own_specs} -Wl,--gc-sections)
 endif()
