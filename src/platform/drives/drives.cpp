@@ -57,6 +57,20 @@ std::int64_t monotonic_ns() {
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// Only the program's walk lets a look stand for the directories after it. An interpreter
+// does one command, so it looks every time and reads no clock for it: its first clock
+// read alone (the vDSO's symbols, its data page) costs it two page faults.
+bool looks_stand_for_walks() {
+    return start_mode == drives_fixed_here;
+}
+
+void note_look(Drive &entry) {
+    if (looks_stand_for_walks()) {
+        entry.looked_ns = monotonic_ns();
+        entry.reached_since = 0;
+    }
+}
+
 char *copy_text(const char *text, std::size_t length) {
     char *copy = static_cast<char *>(std::malloc(length + 1));
     if (copy != nullptr) {
@@ -276,8 +290,7 @@ int drive_root_fd(int drive) {
             return -1;
         }
         entry.fd = fd;
-        entry.looked_ns = monotonic_ns();
-        entry.reached_since = 0;
+        note_look(entry);
         return fd;
     }
     // The descriptor is that directory; the name must still lead there.
@@ -287,15 +300,15 @@ int drive_root_fd(int drive) {
         dos_errno = dos_invalid_drive;
         return -1;
     }
-    entry.looked_ns = monotonic_ns();
-    entry.reached_since = 0;
+    note_look(entry);
     return entry.fd;
 }
 
 int drive_root_fd_recent(int drive) {
     load();
-    if (drive >= 0 && drive < dos_drive_count && drives[drive].root != nullptr &&
-        drives[drive].id.state != root_gone && drives[drive].fd >= 0) {
+    if (looks_stand_for_walks() && drive >= 0 && drive < dos_drive_count &&
+        drives[drive].root != nullptr && drives[drive].id.state != root_gone &&
+        drives[drive].fd >= 0) {
         Drive &entry = drives[drive];
         const std::int64_t now = monotonic_ns();
         if (entry.reached_since < root_look_directories && now != 0 &&

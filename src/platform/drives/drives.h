@@ -18,7 +18,8 @@ int drive_root_fd(int drive);
 
 // The same for a walk reaching below the root by a way it has just listed: the root's name
 // is looked at again only after a thousand such directories or a second, since a walk
-// reaches thousands of directories a second. Whatever deletes still looks every time.
+// reaches thousands of directories a second. Whatever deletes still looks every time, and
+// so does an interpreter, which does one command.
 int drive_root_fd_recent(int drive);
 
 // The drive's root as a real host path (no links, absolute), learned once; null when the
