@@ -79,9 +79,11 @@ struct DosIdentity {
 // While a find's listing is open (from find first until find next reports the end): the
 // identity of the entry the record reports: 0, or -1 when the record's listing is not open.
 // And whether the path of the directory being listed still leads to that directory, as it
-// did at find first (false too when the listing is not open).
+// did at find first (false too when the listing is not open). And whether, besides, the
+// entry reported still stands under its listed name there as the same inode and kind.
 int dos_find_identity(const FindRecord *record, DosIdentity *entry);
 bool dos_find_dir_unchanged(const FindRecord *record);
+bool dos_find_entry_unchanged(const FindRecord *record);
 
 // Find first on a directory only while it is the one identified: the identity is checked on
 // the very descriptor then listed, never on a name looked up again. -1 with dos_errno

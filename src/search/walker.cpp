@@ -21,15 +21,17 @@ static_assert(0x16 == (attr_hidden | attr_system | attr_directory));
 enum Answer { answer_delete, answer_keep, answer_quit, answer_none };
 
 // DEL finds the file by its path. While a prompt waited, or an earlier deletion ran, the
-// directory listed may have been renamed away and another put in its place; DEL runs only
-// while the path still leads to the directory listed.
-bool listed_directory_in_place(const FindRecord &record) {
-    return dos_find_dir_unchanged(&record);
+// directory listed may have been renamed away and another put in its place, or the file
+// renamed away or replaced; DEL runs only while the path still leads to the directory
+// listed and the file listed still bears its name there. A file gone from its name before
+// its DEL would otherwise be counted as deleted.
+bool listed_file_in_place(const FindRecord &record) {
+    return dos_find_entry_unchanged(&record);
 }
 
 // A file counts as deleted only once it is gone; a refusal is told and counted as passed.
 void delete_and_count(const FindRecord &record) {
-    if (listed_directory_in_place(record) &&
+    if (listed_file_in_place(record) &&
         delete_file_via_shell(mask_pieces.full_dir, record.name) == 1) {
         ++run_totals.files_deleted;
         return;

@@ -298,6 +298,44 @@ bool dos_find_dir_unchanged(const FindRecord *record) {
            static_cast<std::uint64_t>(reached.inode) == listed.inode;
 }
 
+namespace {
+
+// Whether a host status is of the kind the listing gave the entry: a regular file (archive),
+// a link (no kind bit) or anything else (system).
+bool same_kind(const ListedEntry &entry, mode_t mode) {
+    if ((entry.attribute & attr_archive) != 0) {
+        return S_ISREG(mode);
+    }
+    if ((entry.attribute & (attr_system | attr_directory)) == 0) {
+        return S_ISLNK(mode);
+    }
+    return !S_ISREG(mode) && !S_ISLNK(mode);
+}
+
+} // namespace
+
+// The listed directory is the one still held from find first, so its entry is looked at
+// there, not by a path looked up again.
+bool dos_find_entry_unchanged(const FindRecord *record) {
+    const OpenFind *find = nullptr;
+    const ListedEntry *entry = entry_of(record, &find);
+    if (entry == nullptr || entry->host_length >= host_name_room ||
+        !dos_find_dir_unchanged(record)) {
+        return false;
+    }
+    const int dir_fd = resolve_kept_fd(find->dir);
+    if (dir_fd < 0) {
+        return false;
+    }
+    char host_name[host_name_room];
+    std::memcpy(host_name, listed_host_name(&find->listing, entry), entry->host_length);
+    host_name[entry->host_length] = '\0';
+    struct stat status;
+    return fstatat(dir_fd, host_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           static_cast<std::uint64_t>(status.st_ino) == entry->inode &&
+           same_kind(*entry, status.st_mode);
+}
+
 int dos_find_next(FindRecord *record) {
     dos_deliver_interrupt();
     OpenFind *find = find_of(record);

@@ -280,6 +280,22 @@ def test_drive_root_moved_during_an_unprompted_walk(world, tmp_path):
     assert result.returncode == 1
 
 
+def test_file_renamed_away_before_its_deletion_is_not_counted_deleted(world, tmp_path):
+    """At the first deletion B.BAK, listed and due next, is renamed within its directory:
+    it is gone from its name but was never deleted, so it is told and counted as passed."""
+    w = os.path.join(world["drive"], b"W")
+    for name in (b"A.BAK", b"B.BAK"):
+        put_file(w, name)
+    wd = os.fsdecode(w)
+    comspec = interpreter_that_first_runs(tmp_path, f"mv {wd}/B.BAK {wd}/B.TMP")
+    result = zapr("-P", "A:\\W\\*.BAK", drives=world["drives"], COMSPEC=comspec, timeout=60)
+    assert lines_after(result.stdout, UNABLE) == [b"A:\\W\\B.BAK"]
+    assert totals(result.stdout) == (2, 1, 1)  # A.BAK and SUB\FOO.BAK; B.BAK passed
+    assert result.returncode == 1
+    assert os.path.lexists(os.path.join(w, b"B.TMP"))
+    assert not os.path.lexists(os.path.join(w, b"A.BAK"))
+
+
 def test_a_mask_naming_a_mount_point_is_searched(world, tmp_path):
     """A path that names a mount point is resolved, so the files of a disk mounted on the
     directory a mask names are deleted, while no walk from above enters it."""
