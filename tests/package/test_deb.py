@@ -10,6 +10,7 @@ import subprocess
 import pytest
 
 from support.programs import run
+from support.relro import relro_mapping_at_pause
 from support.report import totals
 
 DEB = os.environ.get("KV_DEB", "")
@@ -94,6 +95,12 @@ def test_kv_command_is_a_hardened_static_pie(root):
     assert "GNU_RELRO" in segments and "INTERP" not in segments
     dynamic = output_of("readelf", "-dW", exe)
     assert re.search(r"\(FLAGS\)\s+BIND_NOW", dynamic) and "NEEDED" not in dynamic
+
+
+def test_kv_command_keeps_its_relro_read_only_at_run_time(root, tmp_path):
+    # A static PIE relocates itself; the header alone does not show the pages protected.
+    over = relro_mapping_at_pause(str(root / "usr/bin/kv-command"), tmp_path)
+    assert [perms for _, _, perms in over if "w" in perms] == []
 
 
 @pytest.mark.parametrize("name", ["kv-zapr", "kv-command"])

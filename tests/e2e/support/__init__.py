@@ -7,5 +7,5 @@ report        reading a run's output back: the prompts, the totals, the messages
 trees         laying trees, drives mapped onto them, canaries, manifests
 dos_names     the DOS name the host services give each host name
 walk_model    what a walk over a host tree must do
-hostile_names, interpreters, elf_sections   the few things only some tests need
+hostile_names, interpreters, elf_sections, relro   the few things only some tests need
 """
