@@ -320,6 +320,14 @@ int drive_root_fd_recent(int drive) {
     return drive_root_fd(drive);
 }
 
+bool drive_root_device(int drive, dev_t *device) {
+    if (!drive_not_lost(drive)) {
+        return false;
+    }
+    *device = drives[drive].id.device;
+    return true;
+}
+
 const char *drive_real_root(int drive) {
     load();
     return drive < 0 || drive >= dos_drive_count ? nullptr : real_root(drive);

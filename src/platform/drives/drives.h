@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/types.h>
 
 // Forgets the drive table and the host's current directory, so that the next service reads
 // DOSDRIVES and the current directory again as a fresh process would (the test build's
@@ -21,6 +22,10 @@ int drive_root_fd(int drive);
 // reaches thousands of directories a second. Whatever deletes still looks every time, and
 // so does an interpreter, which does one command.
 int drive_root_fd_recent(int drive);
+
+// The device of the drive's root, as fixed at the start: false when the letter is not
+// mapped or the drive is lost.
+bool drive_root_device(int drive, dev_t *device);
 
 // The drive's root as a real host path (no links, absolute), learned once; null when the
 // letter is not mapped or the path cannot be had.

@@ -53,6 +53,11 @@ DirentTrust dirent_trust_of(int dir_fd, dev_t device, DirentKind kind) {
     return verdicts[verdict_count - 1].trust[kind];
 }
 
+DirentTrust dirent_trust_known(dev_t device, DirentKind kind) {
+    const Verdict *known = verdict_of(device);
+    return known == nullptr ? dirent_untried : known->trust[kind];
+}
+
 void dirent_trust_settle(dev_t device, DirentKind kind, bool agreed) {
     Verdict *known = verdict_of(device);
     if (known != nullptr && known->trust[kind] == dirent_untried) {

@@ -25,6 +25,10 @@ enum DirentKind : int {
 // subdirectory its own inode number and never another device but at a mount point.
 DirentTrust dirent_trust_of(int dir_fd, dev_t device, DirentKind kind);
 
+// The verdict already taken for the device, without looking at the file system: untried
+// when none was.
+DirentTrust dirent_trust_known(dev_t device, DirentKind kind);
+
 // Settles an untried device by what one entry of the kind showed: whether its statx found
 // the inode number its entry carries.
 void dirent_trust_settle(dev_t device, DirentKind kind, bool agreed);

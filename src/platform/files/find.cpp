@@ -176,7 +176,9 @@ bool still_identified(const ReachedDir &dir, const DosIdentity *identity) {
     if (identity == nullptr) {
         return true;
     }
-    const bool mount_root = (dir.status->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+    // A directory reached without its statx was reached crossing no mount.
+    const bool mount_root = dir.status != nullptr &&
+                            (dir.status->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
                             (dir.status->stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     return static_cast<std::uint64_t>(dir.device) == identity->device &&
            static_cast<std::uint64_t>(dir.inode) == identity->inode && !mount_root;
@@ -201,6 +203,56 @@ const ListedEntry *entry_of(const FindRecord *record, const OpenFind **find) {
     return &(*find)->listing.entries[next - 1];
 }
 
+// Reads the directory into the find: watched before it is read, so that nothing can come
+// in unseen, and timed before it is read, so that whatever is made after an entry was read
+// counts as made since. 0, or -1 with dos_errno set and nothing held.
+int read_watched(const ReachedDir &dir, ListingDepth depth, bool watched, OpenFind *find) {
+    find->watch = watched ? dir_watch_start(dir.fd) : -1;
+    find->listed = listing_start_now();
+    if (listing_read(&dir, depth, &find->listing) != 0) {
+        dir_watch_stop(find->watch);
+        find->watch = -1;
+        return -1;
+    }
+    return 0;
+}
+
+// Whether a directory reached without its statx is big enough to be watched: only a
+// listing this long can come from one, so a short one costs no statx.
+constexpr std::size_t entries_of_a_watched_dir = watched_dir_bytes / 264;
+
+bool big_enough_to_watch(int fd) {
+    struct statx status;
+    return statx(fd, "", AT_EMPTY_PATH, STATX_SIZE, &status) == 0 &&
+           status.stx_size >= watched_dir_bytes;
+}
+
+// A directory reached without its statx is the one its way was remembered for only when
+// its own "." entry bears that inode; a big one is read again, watched this time.
+int read_listing(const ReachedDir *dir, ListingDepth depth, OpenFind *find) {
+    if (dir->status != nullptr) {
+        return read_watched(*dir, depth, dir->status->stx_size >= watched_dir_bytes, find);
+    }
+    for (int reading = 0; reading < 2; ++reading) {
+        if (read_watched(*dir, depth, reading == 1, find) != 0) {
+            return -1;
+        }
+        if (find->listing.self_inode != static_cast<std::uint64_t>(dir->inode)) {
+            break;
+        }
+        if (reading == 1 || find->listing.count < entries_of_a_watched_dir ||
+            !big_enough_to_watch(dir->fd)) {
+            return 0;
+        }
+        listing_free(&find->listing);
+    }
+    dir_watch_stop(find->watch);
+    find->watch = -1;
+    listing_free(&find->listing);
+    dos_errno = dos_directory_changed;
+    return -1;
+}
+
 int find_first(const char *path, int attribute_mask, const DosIdentity *identity,
                FindRecord *record) {
     dos_deliver_interrupt();
@@ -214,7 +266,9 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
     const ListingDepth depth =
         (attribute_mask & find_names_only) != 0 ? listing_names_only : listing_full;
     ReachedDir dir;
-    if (take_pattern(path, find) != 0 || resolve_directory(find->dir, &dir) != 0) {
+    if (take_pattern(path, find) != 0 ||
+        (depth == listing_names_only ? resolve_directory_to_list(find->dir, &dir)
+                                     : resolve_directory(find->dir, &dir)) != 0) {
         std::free(find);
         return -1;
     }
@@ -230,12 +284,7 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
         dos_errno = dos_no_memory;
         return -1;
     }
-    // Watched before it is read, so that nothing can come in unseen; timed before it is
-    // read, so that whatever is made after an entry was read counts as made since.
-    find->watch = dir.status->stx_size >= watched_dir_bytes ? dir_watch_start(dir.fd) : -1;
-    find->listed = listing_start_now();
-    if (listing_read(&dir, depth, &find->listing) != 0) {
-        dir_watch_stop(find->watch);
+    if (read_listing(&dir, depth, find) != 0) {
         std::free(find->host_path);
         std::free(find);
         return -1;

@@ -181,6 +181,9 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
             result = more == 0 ? 1 : -1;
             break;
         }
+        if (entry.name[0] == '.' && entry.name[1] == '\0') {
+            listing->self_inode = entry.inode;
+        }
         struct statx status;
         EntryFacts facts;
         if (is_dot_entry(entry.name) || !facts_of(dir, entry, depth, &sight, &status, &facts)) {
@@ -265,11 +268,11 @@ namespace {
 
 // The blocks of the listing last freed, taken by the next: a walk lists thousands of
 // directories one after another, each released before the next is read.
-Listing spare = {nullptr, 0, 0, nullptr, 0, 0};
+Listing spare = {nullptr, 0, 0, nullptr, 0, 0, 0};
 
 void take_spare(Listing *listing) {
-    *listing = Listing{spare.entries, 0, spare.capacity, spare.arena, 0, spare.arena_capacity};
-    spare = Listing{nullptr, 0, 0, nullptr, 0, 0};
+    *listing = Listing{spare.entries, 0, spare.capacity, spare.arena, 0, spare.arena_capacity, 0};
+    spare = Listing{nullptr, 0, 0, nullptr, 0, 0, 0};
 }
 
 } // namespace
@@ -296,5 +299,5 @@ void listing_free(Listing *listing) {
         std::free(listing->entries);
         std::free(listing->arena);
     }
-    *listing = Listing{nullptr, 0, 0, nullptr, 0, 0};
+    *listing = Listing{nullptr, 0, 0, nullptr, 0, 0, 0};
 }

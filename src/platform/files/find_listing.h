@@ -36,6 +36,7 @@ struct Listing {
     char *arena;
     std::size_t arena_used;
     std::size_t arena_capacity;
+    std::uint64_t self_inode; // the inode the directory's own "." entry bears; 0 if none
 };
 
 enum ListingDepth : int {

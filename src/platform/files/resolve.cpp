@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/drives/drives.h"
 #include "platform/files/dir_reader.h"
+#include "platform/files/dirent_trust.h"
 #include "platform/files/name_memo.h"
 #include "platform/files/path_append.h"
 
@@ -27,6 +28,7 @@ struct CachedDir {
     int drive;
     int at_root;
     int unread; // nothing has read fd yet: its offset is at the start
+    bool stated; // status holds the directory's statx; else its listing confirms it
     dev_t device;
     ino_t inode;
     struct statx status;
@@ -57,7 +59,7 @@ void fill(ReachedDir *out) {
     out->host_path = cached.host;
     out->device = cached.device;
     out->inode = cached.inode;
-    out->status = &cached.status;
+    out->status = cached.stated ? &cached.status : nullptr;
 }
 
 // The one statx of a directory reached: its identity, and what its "." entry lists.
@@ -80,11 +82,37 @@ int open_beneath(int root_fd, const char *host_path) {
     return static_cast<int>(fd);
 }
 
+// The remembered way to the directory opened without crossing any mount, for a listing
+// that confirms it by its own "." entry: on a device whose entries carry their directories'
+// inode numbers, and that is the root's, the directory is then the one listed or none.
+int open_unstated(int root_fd, int drive, const MemoHit &hit) {
+    dev_t root_device = 0;
+    if (openat2_missing || dirent_trust_known(hit.device, dirent_directories) != dirent_trusted ||
+        !drive_root_device(drive, &root_device) || root_device != hit.device) {
+        return -1;
+    }
+    open_how how;
+    std::memset(&how, 0, sizeof how);
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_XDEV;
+    return static_cast<int>(syscall(SYS_openat2, root_fd, cached.host, &how, sizeof how));
+}
+
 // The remembered way to the directory, when it still reaches the directory listed.
-int open_remembered(int root_fd, const char *dos_dir) {
+int open_remembered(int root_fd, int drive, const char *dos_dir, ReachCheck check) {
     MemoHit hit;
     if (memo_take(dos_dir, cached.host, sizeof cached.host, &hit) == 0) {
         return -1;
+    }
+    cached.stated = true;
+    if (check == reach_confirmed_by_listing) {
+        const int fd = open_unstated(root_fd, drive, hit);
+        if (fd >= 0) {
+            cached.stated = false;
+            cached.device = hit.device;
+            cached.inode = hit.inode;
+            return fd;
+        }
     }
     const int fd = open_beneath(root_fd, cached.host);
     if (fd < 0) {
@@ -97,6 +125,22 @@ int open_remembered(int root_fd, const char *dos_dir) {
         return -1;
     }
     return fd;
+}
+
+// The statx of a directory kept unstated, taken when a caller needs it: false, and the
+// directory let go, when it is not the directory the way was remembered for.
+bool state_cached() {
+    if (cached.stated) {
+        return true;
+    }
+    if (stat_directory(cached.fd) != 0 ||
+        makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor) != cached.device ||
+        cached.status.stx_ino != cached.inode) {
+        close_cached();
+        return false;
+    }
+    cached.stated = true;
+    return true;
 }
 
 // Opens the next directory down by its DOS name; -1 when no single real directory bears it.
@@ -229,8 +273,11 @@ bool cached_drive_valid() {
     return false;
 }
 
-int resolve_directory(const char *dos_dir, ReachedDir *out) {
-    if (cached.held && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()) {
+namespace {
+
+int reach_directory(const char *dos_dir, ReachedDir *out, ReachCheck check) {
+    if (cached.held && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid() &&
+        (check == reach_confirmed_by_listing || state_cached())) {
         fill(out);
         return 0;
     }
@@ -248,7 +295,7 @@ int resolve_directory(const char *dos_dir, ReachedDir *out) {
     if (root_fd < 0) {
         return -1;
     }
-    int fd = at_root ? -1 : open_remembered(root_fd, dos_dir);
+    int fd = at_root ? -1 : open_remembered(root_fd, drive, dos_dir, check);
     if (fd < 0 && !at_root) {
         root_fd = drive_root_fd(drive);
         if (root_fd < 0) {
@@ -256,6 +303,7 @@ int resolve_directory(const char *dos_dir, ReachedDir *out) {
         }
     }
     if (fd < 0) {
+        cached.stated = true;
         fd = open_walking(root_fd, components);
         if (fd >= 0 && stat_directory(fd) != 0) {
             close(fd);
@@ -272,10 +320,22 @@ int resolve_directory(const char *dos_dir, ReachedDir *out) {
     cached.drive = drive;
     cached.at_root = at_root;
     cached.unread = 1;
-    cached.device = makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor);
-    cached.inode = cached.status.stx_ino;
+    if (cached.stated) {
+        cached.device = makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor);
+        cached.inode = cached.status.stx_ino;
+    }
     fill(out);
     return 0;
+}
+
+} // namespace
+
+int resolve_directory(const char *dos_dir, ReachedDir *out) {
+    return reach_directory(dos_dir, out, reach_stated);
+}
+
+int resolve_directory_to_list(const char *dos_dir, ReachedDir *out) {
+    return reach_directory(dos_dir, out, reach_confirmed_by_listing);
 }
 
 int resolve_kept_fd(const char *dos_dir) {

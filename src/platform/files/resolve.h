@@ -19,7 +19,7 @@ constexpr unsigned host_stat_fields =
 
 // A directory reached: its descriptor (the resolver's own, valid until the next
 // resolve_directory), its host path below the drive's root, its identity, and its statx
-// as read when it was reached.
+// as read when it was reached (null when its listing is to confirm it instead).
 struct ReachedDir {
     int fd;
     int drive;
@@ -34,6 +34,16 @@ struct ReachedDir {
 // "A:\X\Y", upper case); the directory last reached is reused while it is kept. 0, or -1 with
 // dos_errno dos_invalid_drive or dos_path_not_found.
 int resolve_directory(const char *dos_dir, ReachedDir *out);
+
+// How a directory reached by a remembered way is told to be the one listed: by a statx of
+// it, or by the listing that follows, whose "." entry must bear the inode listed.
+enum ReachCheck : int { reach_stated = 0, reach_confirmed_by_listing = 1 };
+
+// The same for a names-only listing: where the way is remembered, on a device whose entries
+// carry their directories' inode numbers (dirent_trust.h) and which is the root's, the
+// directory is opened without crossing a mount and not stated, and out->status is null:
+// the caller must then take it only when its "." entry bears out->inode.
+int resolve_directory_to_list(const char *dos_dir, ReachedDir *out);
 
 // Whether a host path below the drive's root, as a resolution reached it, still leads
 // (without links, never above the root) to the directory of that device and inode: 1 or

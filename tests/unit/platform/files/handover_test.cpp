@@ -177,6 +177,39 @@ TEST_F(Handover, TheEntryListedAloneInABigDirectoryIsHandedOver) {
     std::remove((big_dir() + "/X.BAK").c_str());
 }
 
+// A walk reaches the big directory by the way its parent's listing remembered, without a
+// statx of it: it is watched all the same, so its entry alone under its name is vouched for.
+TEST_F(Handover, ABigDirectoryReachedFromItsParentsListingIsWatchedToo) {
+    make_file(big_dir() + "/W.BAK");
+    constexpr int walk_attributes = attr_hidden | attr_system | attr_directory | find_names_only;
+    FindRecord parent;
+    DosIdentity big = {0, 0};
+    bool seen = false;
+    for (int found = dos_find_first("D:\\*.*", walk_attributes, &parent); found == 0;
+         found = dos_find_next(&parent)) {
+        if (std::string(parent.name) == "BIG") {
+            seen = dos_find_identity(&parent, &big) == 0;
+        }
+    }
+    ASSERT_TRUE(seen);
+    FindRecord record_of_find;
+    const timespec before = real_now();
+    int found = dos_find_first_of("D:\\BIG\\*.*", walk_attributes, &big, &record_of_find);
+    const timespec after = real_now();
+    while (found == 0 && std::string(record_of_find.name) != "W.BAK") {
+        found = dos_find_next(&record_of_find);
+    }
+    ASSERT_EQ(found, 0);
+    std::remove(record.c_str());
+    EXPECT_EQ(dos_run_delete_quietly("DEL D:\\BIG\\W.BAK", "D:\\BIG\\W.BAK"), 0);
+    while (found == 0) {
+        found = dos_find_next(&record_of_find);
+    }
+    EXPECT_EQ(with_listing_start_marked(text_of(record), before, after),
+              "D:\\BIG\\W.BAK|" + identity_text(big_dir() + "/W.BAK") + "|1|0|{listed}|big/W.BAK");
+    std::remove((big_dir() + "/W.BAK").c_str());
+}
+
 void make_twin() {
     make_file(big_dir() + "/y.bak");
 }
