@@ -9,8 +9,8 @@ import subprocess
 
 import pytest
 
-from support.interpreters import HERE as SUPPORT, script
-from support.programs import KV_COMMAND, KV_ZAPR, zapr
+from support.interpreters import HERE as SUPPORT, interpreter_that_first_runs
+from support.programs import KV_ZAPR, zapr
 from support.pty_session import answer_every_prompt
 from support.report import lines_after, prompts, totals
 from support.texts import CHANGED, NO_CURRENT, UNABLE
@@ -131,14 +131,6 @@ def queued(world):
 def rename_stranger_in(world):
     os.rename(os.path.join(world["w"], b"S"), os.path.join(world["outside"], b"LISTED"))
     os.rename(world["stranger"], os.path.join(world["w"], b"S"))
-
-
-def interpreter_that_first_runs(tmp_path, action):
-    """A COMSPEC that runs `action` (a shell line) before its first deletion, then hands
-    every command to kv-command."""
-    mark = os.path.join(tmp_path, "done")
-    return script(str(tmp_path), "changer",
-                  f'[ -e {mark} ] || {{ touch {mark}; {action}; }}\nexec {KV_COMMAND} "$@"')
 
 
 def test_directory_renamed_into_a_queued_place_during_a_run(queued, tmp_path):

@@ -6,6 +6,8 @@ import shutil
 import stat
 import subprocess
 
+from .programs import KV_COMMAND
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -45,3 +47,11 @@ def read_records(path):
                     rec[key.decode()] = value
             records.append(rec)
     return records
+
+
+def interpreter_that_first_runs(tmp_path, action):
+    """A COMSPEC that runs `action` (a shell line) before its first deletion, then hands
+    every command to kv-command."""
+    mark = os.path.join(tmp_path, "done")
+    return script(str(tmp_path), "changer",
+                  f'[ -e {mark} ] || {{ touch {mark}; {action}; }}\nexec {KV_COMMAND} "$@"')
