@@ -1,5 +1,5 @@
-"""Stand-in command interpreters: the recorder (built once from interp/recorder.c) and small
-shell scripts that misbehave on purpose."""
+"""Stand-in command interpreters: the recorder (built once from interp/recorder.c), small
+shell scripts that misbehave on purpose, and the launcher that hides openat2 from a run."""
 
 import os
 import shutil
@@ -11,12 +11,23 @@ from .programs import KV_COMMAND
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def build_recorder(directory):
-    out = os.path.join(directory, "recorder")
+def build_c(directory, name):
+    """interp/<name>.c built into directory; the executable's path."""
+    out = os.path.join(directory, name)
     cc = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
-    subprocess.run([cc, "-O1", "-o", out, os.path.join(HERE, "interp", "recorder.c")],
+    subprocess.run([cc, "-O1", "-o", out, os.path.join(HERE, "interp", name + ".c")],
                    check=True, timeout=60)
     return out
+
+
+def build_recorder(directory):
+    return build_c(directory, "recorder")
+
+
+def build_no_openat2(directory):
+    """The launcher that runs its arguments, and all they start, with openat2 failing as
+    on a kernel without it."""
+    return build_c(directory, "no_openat2")
 
 
 def script(directory, name, body):
