@@ -60,9 +60,10 @@ def read_records(path):
     return records
 
 
-def interpreter_that_first_runs(tmp_path, action):
-    """A COMSPEC that runs `action` (a shell line) before its first deletion, then hands
-    every command to kv-command."""
+def interpreter_that_first_runs(tmp_path, action, afterwards=":"):
+    """A COMSPEC that runs `action` (a shell line) before its first deletion and
+    `afterwards` before every later one, then hands every command to kv-command."""
     mark = os.path.join(tmp_path, "done")
     return script(str(tmp_path), "changer",
-                  f'[ -e {mark} ] || {{ touch {mark}; {action}; }}\nexec {KV_COMMAND} "$@"')
+                  f"if [ -e {mark} ]; then {afterwards}; else touch {mark}; {action}; fi\n"
+                  f'exec {KV_COMMAND} "$@"')
