@@ -14,7 +14,7 @@ from support.programs import KV_ZAPR, zapr
 from support.pty_session import answer_every_prompt
 from support.report import lines_after, prompts, totals
 from support.texts import CHANGED, NO_CURRENT, UNABLE
-from support.trees import make_anew, manifest, put_file
+from support.trees import make_anew, manifest, put_file, race_tree
 
 
 MAKE_ANEW = os.path.join(SUPPORT, "interp", "make_anew.py")
@@ -360,28 +360,13 @@ REPLACEMENTS = {"another_file_renamed_over_it": rename_other_over,
                 "deleted_and_made_anew": made_anew}
 
 
-def prompt_race_tree(tmp_path, filler):
-    """Drive A with W holding A.BAK, B.BAK, KEEP.TXT and `filler` other files (3000 make a
-    directory of more than 64 KiB, which is watched while it is listed)."""
-    drive = os.path.join(os.fsencode(tmp_path), b"A")
-    w = os.path.join(drive, b"W")
-    os.makedirs(w)
-    for i in range(filler):
-        put_file(w, b"F%05d.DAT" % i)
-    for name in (b"A.BAK", b"B.BAK"):
-        put_file(w, name)
-    put_file(w, b"KEEP.TXT", b"never listed as A.BAK")
-    assert (os.stat(w).st_size >= 64 * 1024) == (filler > 0)
-    return drive, w
-
-
 @pytest.mark.parametrize("replace", REPLACEMENTS.values(), ids=REPLACEMENTS.keys())
 @pytest.mark.parametrize("filler", [0, 3000], ids=["small-directory", "big-directory"])
 def test_file_replaced_at_its_prompt(tmp_path, pty_session, filler, replace):
     """The file confirmed is replaced, or given a twin, while its prompt waits: what bears
     its name now was never listed, or is not alone under it, and stays; the file after it
     still goes."""
-    drive, w = prompt_race_tree(tmp_path, filler)
+    drive, w = race_tree(tmp_path, filler)
     s = pty_session([KV_ZAPR, "A:\\W\\*.BAK"], drives={"A": os.fsdecode(drive)})
     kept = {}
 
@@ -403,7 +388,7 @@ def test_file_made_anew_as_the_interpreter_starts(tmp_path, filler):
     """Under -P the file is deleted and made again under its name after kv-zapr handed it
     over and before the interpreter reaches it (in a big directory kv-zapr vouched that
     the name was alone then): the new file was never listed and stays."""
-    drive, w = prompt_race_tree(tmp_path, filler)
+    drive, w = race_tree(tmp_path, filler)
     reused = os.path.join(tmp_path, "reused")
     comspec = interpreter_that_first_runs(
         tmp_path, f"/usr/bin/python3 {MAKE_ANEW} {os.fsdecode(w)} A.BAK > {reused}")

@@ -12,7 +12,7 @@ from support.interpreters import build_no_openat2, interpreter_that_first_runs
 from support.programs import KV_ZAPR, run
 from support.report import lines_after, totals
 from support.texts import CHANGED, UNABLE
-from support.trees import make_canary, manifest, manifest_changes, put_file, removed
+from support.trees import make_canary, manifest, manifest_changes, put_file, race_tree, removed
 from support.walk_model import expect_masks
 
 # openat2 with no arguments worth the name: a host that has it says EFAULT or EINVAL.
@@ -184,13 +184,7 @@ def changed_before_its_deletion(tmp_path, no_openat2, filler, action, afterwards
     base = os.fsencode(tmp_path)
     canary = make_canary(base)
     canary_before = manifest(canary)
-    w = os.path.join(base, b"A", b"W")
-    os.makedirs(w)
-    for i in range(filler):
-        put_file(w, b"F%05d.DAT" % i)
-    for name in (b"A.BAK", b"B.BAK"):
-        put_file(w, name)
-    put_file(w, b"KEEP.TXT", b"never listed")
+    w = race_tree(tmp_path, filler, b"never listed")[1]
     comspec = interpreter_that_first_runs(tmp_path, f"cd {os.fsdecode(w)} && {action}",
                                           afterwards)
     result = run(no_openat2 + [KV_ZAPR, "-P", "A:\\W\\*.BAK"],

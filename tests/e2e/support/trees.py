@@ -125,3 +125,19 @@ def on_drive(root, cwd=None):
     """The arguments of a run over the tree at root mapped as in drives_of, started in
     `cwd` or else beside the tree, in a directory that no drive holds."""
     return {"drives": drives_of(root), "cwd": cwd or os.path.dirname(root)}
+
+
+def race_tree(tmp_path, filler, keep=b"never listed as A.BAK"):
+    """Drive A with W holding A.BAK, B.BAK, KEEP.TXT (its content `keep`) and `filler` other
+    files (3000 make a directory of more than 64 KiB, which is watched while it is listed):
+    (drive, W)."""
+    drive = os.path.join(os.fsencode(tmp_path), b"A")
+    w = os.path.join(drive, b"W")
+    os.makedirs(w)
+    for i in range(filler):
+        put_file(w, b"F%05d.DAT" % i)
+    for name in (b"A.BAK", b"B.BAK"):
+        put_file(w, name)
+    put_file(w, b"KEEP.TXT", keep)
+    assert (os.stat(w).st_size >= 64 * 1024) == (filler > 0)
+    return drive, w
