@@ -3,10 +3,11 @@
 # it needs and is missing from Debian's archive first, and no more.
 
 # Building the program and its package.
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config nettle-dev musl-tools musl-dev
+BUILD_PACKAGES := cmake ninja-build g++ musl-tools musl-dev
 # The unit and end-to-end tests and the benchmarks.
-TEST_PACKAGES := libgtest-dev libbenchmark-dev python3 python3-pytest python3-pexpect \
-                 python3-pyte python3-fusepy dash dwz
+# Nettle's SHA-256 is the unit tests' reference for the seal's own.
+TEST_PACKAGES := libgtest-dev libbenchmark-dev pkg-config nettle-dev python3 python3-pytest \
+                 python3-pexpect python3-pyte python3-fusepy dash dwz
 # The fuzz targets: clang with its fuzzer and sanitizer runtimes, whichever is Debian's.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # Checking the package.

@@ -72,7 +72,8 @@ def test_package_holds_the_programs_their_pages_and_their_papers(root):
     assert copyright_text.startswith(
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
     depends = output_of("dpkg-deb", "-f", DEB, "Depends")
-    assert re.search(r"\blibc6 \(>= [0-9.]+\)", depends) and "libnettle8" in depends, depends
+    # The seal's digest is the program's own: the C library is all it links.
+    assert re.fullmatch(r"libc6 \(>= [0-9.]+\)", depends.strip()), depends
 
 
 def test_both_executables_are_stripped(root):

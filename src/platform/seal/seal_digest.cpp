@@ -2,13 +2,13 @@
 #include "platform/seal/seal_digest.h"
 
 #include "platform/seal/seal_elf.h"
+#include "platform/seal/seal_sha256.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <nettle/sha2.h>
 
-static_assert(SHA256_DIGEST_SIZE == seal_digest_size);
+static_assert(sha256_digest_size == seal_digest_size);
 
 namespace {
 
@@ -40,7 +40,7 @@ void blank_out(unsigned char *block, std::uint64_t at, std::size_t length, const
 constexpr std::size_t read_block_size = 8192;
 
 int digest_segment(int handle, const Elf64_Phdr &segment, const Blank blanks[blank_count],
-                   sha256_ctx *context) {
+                   Sha256 *hash) {
     unsigned char block[read_block_size];
     std::uint64_t done = 0;
     while (done < segment.p_filesz) {
@@ -53,7 +53,7 @@ int digest_segment(int handle, const Elf64_Phdr &segment, const Blank blanks[bla
         for (int i = 0; i < blank_count; ++i) {
             blank_out(block, at, want, blanks[i]);
         }
-        sha256_update(context, want, block);
+        sha256_add(hash, block, want);
         done += want;
     }
     return 0;
@@ -65,15 +65,15 @@ int seal_digest_of_file(int handle, const SealElf &elf, std::uint64_t seal_offse
                         unsigned char digest[seal_digest_size]) {
     Blank blanks[blank_count];
     fill_blanks(seal_offset, blanks);
-    sha256_ctx context;
-    sha256_init(&context);
+    Sha256 hash;
+    sha256_start(&hash);
     for (int i = 0; i < elf.segment_count; ++i) {
         if (elf.segments[i].p_type == PT_LOAD &&
-            digest_segment(handle, elf.segments[i], blanks, &context) != 0) {
+            digest_segment(handle, elf.segments[i], blanks, &hash) != 0) {
             return -1;
         }
     }
-    sha256_digest(&context, seal_digest_size, digest);
+    sha256_finish(&hash, digest);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/seal/seal_sha256.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -183,6 +184,12 @@ void compress(Sha256 *hash, const unsigned char *blocks, std::size_t count) {
     }
 }
 
+// The engine sha256_best_engine found, kept in a plain atomic rather than a guarded local
+// static, which would bring in the C++ runtime. Threads that race ask the processor the
+// same question and store the same answer.
+constexpr int engine_not_found = -1;
+std::atomic<int> best_engine_found{engine_not_found};
+
 void store_big_endian(std::uint64_t value, unsigned char *bytes, int size) {
     for (int i = size - 1; i >= 0; --i) {
         bytes[i] = static_cast<unsigned char>(value);
@@ -197,8 +204,13 @@ bool sha256_engine_available(Sha256Engine engine) {
 }
 
 Sha256Engine sha256_best_engine() {
-    static const Sha256Engine best =
+    const int found = best_engine_found.load(std::memory_order_relaxed);
+    if (found != engine_not_found) {
+        return static_cast<Sha256Engine>(found);
+    }
+    const Sha256Engine best =
         processor_has_extensions() ? Sha256Engine::extensions : Sha256Engine::portable;
+    best_engine_found.store(static_cast<int>(best), std::memory_order_relaxed);
     return best;
 }
 
