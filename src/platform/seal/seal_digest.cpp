@@ -39,8 +39,8 @@ void blank_out(unsigned char *block, std::uint64_t at, std::size_t length, const
 // page fault for each of its pages at every start.
 constexpr std::size_t read_block_size = 8192;
 
-int digest_segment(int handle, const Elf64_Phdr &segment, const Blank blanks[blank_count],
-                   Sha256 *hash) {
+int digest_segment_from_file(int handle, const Elf64_Phdr &segment, const Blank blanks[blank_count],
+                             Sha256 *hash) {
     unsigned char block[read_block_size];
     std::uint64_t done = 0;
     while (done < segment.p_filesz) {
@@ -59,17 +59,57 @@ int digest_segment(int handle, const Elf64_Phdr &segment, const Blank blanks[bla
     return 0;
 }
 
+// The segment's bytes where they are loaded, at `bytes`, the blanks' bytes as zeros.
+void digest_loaded_segment(const unsigned char *bytes, const Elf64_Phdr &segment,
+                           const Blank blanks[blank_count], Sha256 *hash) {
+    static const unsigned char zeros[seal_digest_size] = {};
+    const std::uint64_t end = segment.p_offset + segment.p_filesz;
+    std::uint64_t at = segment.p_offset;
+    while (at < end) {
+        // The blank nearest ahead that reaches past `at`; blanks may overlap.
+        std::uint64_t blank_start = end;
+        std::uint64_t blank_end = end;
+        for (int i = 0; i < blank_count; ++i) {
+            if (blanks[i].end > at && blanks[i].start < blank_start) {
+                blank_start = std::max(blanks[i].start, at);
+                blank_end = std::min(blanks[i].end, end);
+            }
+        }
+        sha256_add(hash, bytes + (at - segment.p_offset), blank_start - at);
+        for (at = blank_start; at < blank_end;) {
+            const std::size_t zero_count = std::min<std::uint64_t>(blank_end - at, sizeof zeros);
+            sha256_add(hash, zeros, zero_count);
+            at += zero_count;
+        }
+    }
+}
+
+// Where the running image holds the segment as it is in the file: only a segment that is
+// never written, lies above the image's first byte and is loaded whole.
+const unsigned char *loaded_bytes(const SealImage *image, const Elf64_Phdr &segment) {
+    if (image == nullptr || (segment.p_flags & PF_W) != 0 || segment.p_vaddr < image->address ||
+        segment.p_filesz > segment.p_memsz) {
+        return nullptr;
+    }
+    return image->first_byte + (segment.p_vaddr - image->address);
+}
+
 } // namespace
 
 int seal_digest_of_file(int handle, const SealElf &elf, std::uint64_t seal_offset,
-                        unsigned char digest[seal_digest_size]) {
+                        const SealImage *image, unsigned char digest[seal_digest_size]) {
     Blank blanks[blank_count];
     fill_blanks(seal_offset, blanks);
     Sha256 hash;
     sha256_start(&hash);
     for (int i = 0; i < elf.segment_count; ++i) {
-        if (elf.segments[i].p_type == PT_LOAD &&
-            digest_segment(handle, elf.segments[i], blanks, &hash) != 0) {
+        const Elf64_Phdr &segment = elf.segments[i];
+        if (segment.p_type != PT_LOAD) {
+            continue;
+        }
+        if (const unsigned char *bytes = loaded_bytes(image, segment)) {
+            digest_loaded_segment(bytes, segment, blanks, &hash);
+        } else if (digest_segment_from_file(handle, segment, blanks, &hash) != 0) {
             return -1;
         }
     }

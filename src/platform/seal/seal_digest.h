@@ -12,11 +12,20 @@
 constexpr std::size_t seal_digest_size = 32;
 constexpr char seal_section_name[] = ".kv_seal";
 
+// The running image of the file checked: its first byte (the ELF header) as loaded, and
+// that byte's link address.
+struct SealImage {
+    const unsigned char *first_byte;
+    std::uint64_t address;
+};
+
 // The digest of the ELF file open on `handle`, whose headers `elf` holds (seal_read_elf),
 // with the seal_digest_size bytes at file offset `seal_offset` counted as zeros; 0, or -1
-// when the file cannot be read.
+// when the file cannot be read. With the file's running `image`, the segments that are
+// never written are hashed where they are loaded, which are the file's bytes, mapped from
+// it; the others are read from the file, since relocation changes them once loaded.
 int seal_digest_of_file(int handle, const SealElf &elf, std::uint64_t seal_offset,
-                        unsigned char digest[seal_digest_size]);
+                        const SealImage *image, unsigned char digest[seal_digest_size]);
 
 // The file offset of the loaded bytes at link address `address`, `size` of them, in the
 // ELF file whose headers `elf` holds; 0, or -1 when no loaded segment holds them.
@@ -35,8 +44,10 @@ int seal_find_section(int handle, std::uint64_t *address, std::uint64_t *offset)
 // not or cannot be read.
 int seal_verify_file(int handle, std::uint64_t seal_address);
 
-// The same, for a file whose headers `elf` already holds.
-int seal_verify_elf_file(int handle, const SealElf &elf, std::uint64_t seal_address);
+// The same, for a file whose headers `elf` already holds and, unless null, whose running
+// `image` holds the segments that are never written (seal_digest_of_file).
+int seal_verify_elf_file(int handle, const SealElf &elf, std::uint64_t seal_address,
+                         const SealImage *image);
 
 // Writes the seal into the executable at `path`; 0 or -1. Sealing a sealed file again
 // writes the same digest.

@@ -25,7 +25,7 @@ int seal_open_file(int handle) {
     SealElf elf;
     if (seal_find_section(handle, &address, &offset) != 0 || seal_read_elf(handle, &elf) != 0 ||
         seal_file_offset_of_address(elf, address, seal_digest_size, &loaded_at) != 0 ||
-        loaded_at != offset || seal_digest_of_file(handle, elf, offset, digest) != 0) {
+        loaded_at != offset || seal_digest_of_file(handle, elf, offset, nullptr, digest) != 0) {
         return -1;
     }
     return write_at(handle, digest, sizeof digest, offset);

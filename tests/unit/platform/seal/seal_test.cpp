@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/seal/seal_digest.h"
 #include "platform/seal/seal_elf.h"
@@ -44,11 +46,57 @@ class SealedCopy : public testing::Test {
     }
     int verify() const { return seal_verify_file(handle, seal_address); }
 
+    const Elf64_Phdr *first_segment(bool (*wanted)(const Elf64_Phdr &)) const {
+        for (int i = 0; i < loaded_elf.segment_count; ++i) {
+            if (loaded_elf.segments[i].p_type == PT_LOAD && loaded_elf.segments[i].p_filesz > 0 &&
+                wanted(loaded_elf.segments[i])) {
+                return &loaded_elf.segments[i];
+            }
+        }
+        return nullptr;
+    }
+
+    // The file's loaded segments laid out at their link addresses, as if it ran.
+    void lay_out_image() {
+        ASSERT_EQ(seal_read_elf(handle, &loaded_elf), 0);
+        ASSERT_EQ(seal_image_address(loaded_elf, &image_address), 0);
+        std::uint64_t end = image_address;
+        for (int i = 0; i < loaded_elf.segment_count; ++i) {
+            if (loaded_elf.segments[i].p_type == PT_LOAD) {
+                end =
+                    std::max(end, loaded_elf.segments[i].p_vaddr + loaded_elf.segments[i].p_filesz);
+            }
+        }
+        image.assign(end - image_address, 0);
+        for (int i = 0; i < loaded_elf.segment_count; ++i) {
+            const Elf64_Phdr &segment = loaded_elf.segments[i];
+            if (segment.p_type == PT_LOAD) {
+                ASSERT_EQ(pread(handle, image.data() + (segment.p_vaddr - image_address),
+                                segment.p_filesz, static_cast<off_t>(segment.p_offset)),
+                          static_cast<ssize_t>(segment.p_filesz));
+            }
+        }
+    }
+    int verify_running() const {
+        const SealImage running = {image.data(), image_address};
+        return seal_verify_elf_file(handle, loaded_elf, seal_address, &running);
+    }
+
     std::string dir;
     int handle = -1;
     std::uint64_t seal_address = 0;
     std::uint64_t seal_offset = 0;
+    SealElf loaded_elf;
+    std::vector<unsigned char> image;
+    std::uint64_t image_address = 0;
 };
+
+bool is_code(const Elf64_Phdr &segment) {
+    return (segment.p_flags & PF_X) != 0;
+}
+bool is_writable(const Elf64_Phdr &segment) {
+    return (segment.p_flags & PF_W) != 0;
+}
 
 TEST_F(SealedCopy, ADigestDifferingInAnyOneByteIsRefused) {
     ASSERT_EQ(verify(), 0);
@@ -72,6 +120,26 @@ TEST_F(SealedCopy, OneLoadedByteChangedIsRefused) {
     ASSERT_NE(code, nullptr);
     flip_byte(code->p_offset + code->p_filesz / 2);
     EXPECT_EQ(verify(), -1);
+}
+
+TEST_F(SealedCopy, RunningImageHoldsTheReadOnlySegmentsAndTheFileTheWritableOnes) {
+    lay_out_image();
+    ASSERT_EQ(verify_running(), 0);
+
+    // A read-only byte changed where it is loaded is seen there.
+    const Elf64_Phdr *code = first_segment(is_code);
+    ASSERT_NE(code, nullptr);
+    unsigned char &loaded = image[code->p_vaddr + code->p_filesz / 2 - image_address];
+    loaded ^= 0x01;
+    EXPECT_EQ(verify_running(), -1);
+    loaded ^= 0x01;
+    ASSERT_EQ(verify_running(), 0);
+
+    // A writable segment is read from the file, whatever its loaded copy holds.
+    const Elf64_Phdr *data = first_segment(is_writable);
+    ASSERT_NE(data, nullptr);
+    flip_byte(data->p_offset + data->p_filesz / 2);
+    EXPECT_EQ(verify_running(), -1);
 }
 
 } // namespace

@@ -101,7 +101,8 @@ TEST_P(Sha256Engines, GivesThePublishedDigestsOfTheExampleMessages) {
         const Bytes message(example.message.begin(), example.message.end());
         for (Feeding feeding : {Feeding::whole, Feeding::uneven_pieces}) {
             EXPECT_EQ(digest_of(message, feeding), example.digest)
-                << message.size() << " bytes, fed " << (feeding == Feeding::whole ? "whole" : "in pieces");
+                << message.size() << " bytes, fed "
+                << (feeding == Feeding::whole ? "whole" : "in pieces");
         }
     }
 }
@@ -119,7 +120,8 @@ TEST_P(Sha256Engines, AgreesWithTheReferenceAtEveryShortLengthAndAroundBlocks) {
         const Bytes message(longest.begin(), longest.begin() + static_cast<std::ptrdiff_t>(size));
         const std::string expected = reference_digest(message);
         EXPECT_EQ(digest_of(message, Feeding::whole), expected) << size << " bytes, whole";
-        EXPECT_EQ(digest_of(message, Feeding::uneven_pieces), expected) << size << " bytes, in pieces";
+        EXPECT_EQ(digest_of(message, Feeding::uneven_pieces), expected)
+            << size << " bytes, in pieces";
     }
 }
 
