@@ -92,6 +92,10 @@ bool dir_watch_quiet(int watch) {
     return !watches[watch].disturbed;
 }
 
+int dir_watch_fd() {
+    return notify_fd;
+}
+
 void dir_watch_stop(int watch) {
     if (watch < 0 || watch >= watch_slots || watches[watch].wd < 0) {
         return;

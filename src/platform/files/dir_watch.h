@@ -10,5 +10,9 @@ int dir_watch_start(int dir_fd);
 // have without the watch seeing it.
 bool dir_watch_quiet(int watch);
 
+// The descriptor the watches are read from (names that came in wait there until read), or
+// -1 before the first watch.
+int dir_watch_fd();
+
 // Ends the watch.
 void dir_watch_stop(int watch);

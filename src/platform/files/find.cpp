@@ -458,7 +458,8 @@ void find_forget_reported() {
     last_reported = {0, 0};
 }
 
-bool find_handover(const char *dos_path, char *out, std::size_t room) {
+bool find_handover(const char *dos_path, char *out, std::size_t room, int *watch_fd) {
+    *watch_fd = -1;
     const OpenFind *find = nullptr;
     const ListedEntry *reported = last_reported_entry(dos_path, &find);
     if (reported == nullptr || find->host_path == nullptr) {
@@ -468,6 +469,10 @@ bool find_handover(const char *dos_path, char *out, std::size_t room) {
     // The inode always, so that nothing but the entry confirmed is deleted; "1" when the
     // interpreter may take the name as unique without listing the directory itself.
     const bool vouched = (entry.flags & listed_unique) != 0 && dir_watch_quiet(find->watch);
+    // Read empty just now: whatever waits there when the interpreter looks came in since.
+    if (vouched) {
+        *watch_fd = dir_watch_fd();
+    }
     const HandedKind kind = (entry.attribute & attr_archive) != 0                     ? handed_file
                             : (entry.attribute & (attr_system | attr_directory)) != 0 ? handed_other
                                                                                       : handed_link;

@@ -20,14 +20,22 @@
 constexpr char handover_variable[] = "DOSDELETE";
 constexpr std::size_t handover_room = dos_max_path + 7 * 21 + host_path_room + 16;
 
+// Where the child gets the watch of the directory handed over, when the handover vouches
+// the entry's name alone; and where the interpreter looks for it (handover_watch_fd but in
+// the test build, whose process keeps its own descriptor 3).
+constexpr int handover_watch_fd = 3;
+int handed_watch_fd();
+
 // The kind of the entry listed, as the handover gives it.
 enum HandedKind : int { handed_file = 0, handed_link = 1, handed_other = 2 };
 
 // The program's side: "DOSDELETE=..." in out for the entry at dos_path (a full DOS path),
 // when a find listing still open reported it; alone only when its DOS name was the only
 // one of its kind there and nothing has come into its big directory since the listing
-// began. false when nothing is handed over.
-bool find_handover(const char *dos_path, char *out, std::size_t room);
+// began; then *watch_fd is the descriptor of that directory's watch, which the child gets
+// so as to tell whether a name has come in since (else -1). false when nothing is handed
+// over.
+bool find_handover(const char *dos_path, char *out, std::size_t room, int *watch_fd);
 
 // The interpreter's side, for a full DOS path: 1 with out filled (out->parent holds the
 // directory's descriptor, valid until the next call, and no status) when the variable

@@ -4,7 +4,8 @@
 // root with no link followed and trusted only while it is the inode listed; each host name
 // on the way must bear the DOS name the path gives it, and the entry must be the inode the
 // program listed, made before the listing began. The name's uniqueness is the program's
-// word (it watched the directory from before its listing); where it does not vouch for it,
+// word (it watched the directory from before its listing, and hands the watch over, so a
+// name come in since is seen); where it does not vouch for it,
 // or the entry is not under its listed host name, the name is looked up in that directory
 // by listing it, with resolution's refusals. A handover for the path never lets the
 // deletion reach another entry or another directory: where the one listed cannot be
@@ -15,8 +16,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -87,6 +90,24 @@ int open_listed_dir(int root_fd, const char *host_dir, const char *full_path,
         fd = -1;
     }
     return fd;
+}
+
+// Whether the watch the program handed over still holds nothing: a name that came into the
+// directory after the program vouched that the entry's was alone waits there unread. No
+// watch, or anything else at its descriptor, vouches for nothing.
+bool handed_watch_quiet() {
+    static const char inotify[] = "anon_inode:inotify";
+    char path[32];
+    const int watch = handed_watch_fd();
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", watch);
+    char target[sizeof inotify];
+    const ssize_t length = readlink(path, target, sizeof target);
+    if (length != static_cast<ssize_t>(sizeof inotify - 1) ||
+        std::memcmp(target, inotify, sizeof inotify - 1) != 0) {
+        return false;
+    }
+    int waiting = 0;
+    return ioctl(watch, FIONREAD, &waiting) == 0 && waiting == 0;
 }
 
 // The status of host_name in dir_fd, its link not followed, with what tells the entry
@@ -169,7 +190,8 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     }
     struct statx status;
     char found[host_name_room];
-    if (handover.alone != 1 || !is_entry_listed(held_dir, host_name, handover, &status)) {
+    if (handover.alone != 1 || !handed_watch_quiet() ||
+        !is_entry_listed(held_dir, host_name, handover, &status)) {
         // Not vouched for, or not the entry listed under its listed host name: the name is
         // looked up in the listed directory alone, with resolution's refusals.
         if (resolve_lookup_one(held_dir, name + 1, found) != 0) {

@@ -6,11 +6,14 @@
 enum ChildOutput { child_output_inherited, child_output_discarded };
 
 // What the child is started with besides its arguments: where its standard output goes,
-// and the entry handed over to it ("DOSDELETE=...", see handover.h), or null.
+// the entry handed over to it ("DOSDELETE=...", see handover.h) or null, and the watch of
+// that entry's directory when the handover vouches its name alone, or -1.
 struct ChildSetup {
     ChildOutput output;
     const char *handover;
+    int watch_fd;
 };
+
 
 // How a run of a child went.
 enum ChildRun : int {
@@ -28,7 +31,8 @@ ChildRun host_run_child(const char *path, char *const argv[], const ChildSetup &
 
 // Starts path with argv on the host: the environment copied (any handover of the program's
 // own replaced by the setup's), an empty signal mask and default dispositions, no
-// descriptor but the three standard ones. Process id, or -1 when the child could not be
+// descriptor but the three standard ones and, with a watch in the setup, that watch at
+// handover_watch_fd. Process id, or -1 when the child could not be
 // made or its exec failed.
 int host_spawn(const char *path, char *const argv[], const ChildSetup &setup);
 

@@ -37,6 +37,7 @@ struct StartPlan {
     char *const *argv;
     char *const *environment;
     ChildOutput output;
+    int watch_fd;
     std::uint64_t set_aside; // bit s-1: signal s is ignored or handled
     volatile int exec_error;
 };
@@ -74,17 +75,34 @@ void reset_dispositions(std::uint64_t set_aside) {
 }
 
 // Everything the platform opens is close-on-exec; this also keeps back what was inherited.
-void close_from_third() {
-    if (syscall(SYS_close_range, first_closed, ~0U, 0) == 0) {
+void close_from(int first) {
+    if (syscall(SYS_close_range, first, ~0U, 0) == 0) {
         return;
     }
     struct rlimit limit {};
     if (syscall(SYS_prlimit64, 0, RLIMIT_NOFILE, nullptr, &limit) != 0) {
         limit.rlim_cur = 1024;
     }
-    for (rlim_t fd = first_closed; fd < limit.rlim_cur; ++fd) {
+    for (rlim_t fd = static_cast<rlim_t>(first); fd < limit.rlim_cur; ++fd) {
         syscall(SYS_close, static_cast<int>(fd));
     }
+}
+
+// The watch goes to its own descriptor, open across the exec; every other one above the
+// standard three is closed. Without the watch there, the interpreter takes no name as
+// vouched alone, so a failure here costs it only a listing.
+void keep_only_the_watch(int watch_fd) {
+    if (watch_fd < 0) {
+        close_from(first_closed);
+        return;
+    }
+    if (watch_fd == handover_watch_fd) {
+        syscall(SYS_fcntl, watch_fd, F_SETFD, 0);
+    } else if (syscall(SYS_dup3, watch_fd, handover_watch_fd, 0) < 0) {
+        close_from(first_closed);
+        return;
+    }
+    close_from(handover_watch_fd + 1);
 }
 
 // With every descriptor above 2 closed the null device always finds a free one; should it
@@ -101,7 +119,7 @@ void discard_output() {
 
 [[noreturn]] void become_child(StartPlan *plan) {
     reset_dispositions(plan->set_aside);
-    close_from_third();
+    keep_only_the_watch(plan->watch_fd);
     if (plan->output == child_output_discarded) {
         discard_output();
     }
@@ -188,7 +206,8 @@ int host_spawn(const char *path, char *const argv[], const ChildSetup &setup) {
         dos_errno = dos_no_memory;
         return -1;
     }
-    StartPlan plan{path, argv, environment, setup.output, dispositions_set_aside(), 0};
+    StartPlan plan{path, argv, environment, setup.output, setup.watch_fd, dispositions_set_aside(),
+                   0};
     const pid_t pid = start(&plan);
     std::free(environment);
     if (pid < 0) {

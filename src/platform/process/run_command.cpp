@@ -86,18 +86,20 @@ int run_command(const char *command, const ChildSetup &setup) {
 } // namespace
 
 int dos_run_command(const char *command) {
-    return run_command(command, {child_output_inherited, nullptr});
+    return run_command(command, {child_output_inherited, nullptr, -1});
 }
 
 int dos_run_command_quietly(const char *command) {
-    return run_command(command, {child_output_discarded, nullptr});
+    return run_command(command, {child_output_discarded, nullptr, -1});
 }
 
 int dos_run_delete_quietly(const char *command, const char *dos_path) {
     static char handover[handover_room];
     char full[dos_max_path];
+    int watch_fd = -1;
     const bool handed = std::strlen(dos_path) < sizeof full &&
                         dos_full_path_text(dos_path, full, sizeof full) == 0 &&
-                        find_handover(full, handover, sizeof handover);
-    return run_command(command, {child_output_discarded, handed ? handover : nullptr});
+                        find_handover(full, handover, sizeof handover, &watch_fd);
+    return run_command(command, {child_output_discarded, handed ? handover : nullptr,
+                                 handed ? watch_fd : -1});
 }

@@ -20,6 +20,11 @@ void test_platform_reset() {
     test_state.commands.clear();
     test_state.handovers.clear();
     test_state.dup_successes_left = -1;
+    test_state.handed_watch_fd = 3;
+}
+
+void test_platform_set_handed_watch_fd(int fd) {
+    test_state.handed_watch_fd = fd;
 }
 
 void test_platform_fail_alloc_after(long successes) {

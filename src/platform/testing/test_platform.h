@@ -36,6 +36,10 @@ void test_platform_forget_drives();
 void test_platform_forget_names();
 void test_platform_forget_keys();
 
+// The descriptor the interpreter's side takes for the watch handed over with a name
+// vouched alone (the shipped build's is fixed); reset to that.
+void test_platform_set_handed_watch_fd(int fd);
+
 // Handle duplication: the next `successes` duplications succeed, every one after fails;
 // -1 never fails.
 void test_platform_fail_dup_after(long successes);

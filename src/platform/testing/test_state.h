@@ -12,6 +12,7 @@ struct TestPlatformState {
     std::vector<std::string> commands;
     std::vector<std::string> handovers;
     long dup_successes_left = -1;
+    int handed_watch_fd = 3; // handover_watch_fd, where the shipped build looks
 };
 
 extern TestPlatformState test_state;

@@ -1,7 +1,8 @@
 """What the command interpreter gets: a recorder named by COMSPEC notes its arguments, open
 descriptors and signal state on every start, then hands the command to kv-command. It must
-see the three standard descriptors only, standard output on the null device, nothing blocked
-or ignored, and exactly "/C" and "DEL " with the one file's path."""
+see the three standard descriptors only (and, with a name vouched alone in a big directory,
+that directory's watch), standard output on the null device, nothing blocked or ignored, and
+exactly "/C" and "DEL " with the one file's path."""
 
 import os
 import signal
@@ -86,3 +87,23 @@ def test_interpreter_under_a_terminal(recorder, tree, tmp_path, pty_session):
         assert rec["out"] == b"/dev/null", rec
         assert (rec["blocked"], rec["ignored"]) == (NO_SIGNALS, NO_SIGNALS), rec
     assert b"INTERPRETER SAYS HELLO" not in s.raw
+
+
+def test_a_name_vouched_alone_comes_with_its_directorys_watch(recorder, tmp_path):
+    """In a directory big enough to be watched, the name vouched alone is handed over with
+    the directory's watch at descriptor 3, so that the interpreter can see a name come in
+    since; in a small one, and for everything else, the three standard ones only."""
+    drive = os.path.join(os.fsencode(tmp_path), b"drive")
+    big, small = os.path.join(drive, b"BIG"), os.path.join(drive, b"SMALL")
+    for d in (big, small):
+        os.makedirs(d)
+        put_file(d, b"OLD.BAK")
+    for i in range(3000):
+        put_file(big, b"F%05d.DAT" % i)
+    record = os.path.join(tmp_path, "record")
+    done = zapr("-P", "A:\\*.BAK", drives={"A": os.fsdecode(drive)}, COMSPEC=recorder,
+                KV_RECORD=record, KV_NEXT=KV_COMMAND, timeout=60)
+    assert done.returncode == 0, done.stdout
+    fds = {unquoted(rec["args"][2][4:]): rec["fds"] for rec in read_records(record)}
+    assert fds == {b"A:\\BIG\\OLD.BAK": b"0,1,2,3,", b"A:\\SMALL\\OLD.BAK": b"0,1,2,"}
+    assert not os.path.lexists(os.path.join(big, b"OLD.BAK"))

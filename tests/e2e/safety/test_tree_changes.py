@@ -288,6 +288,26 @@ def test_file_renamed_away_before_its_deletion_is_not_counted_deleted(world, tmp
     assert not os.path.lexists(os.path.join(w, b"A.BAK"))
 
 
+@pytest.mark.parametrize("filler", [0, 3000], ids=["small-directory", "big-directory"])
+def test_twin_made_as_the_interpreter_starts_is_refused(tmp_path, filler):
+    """A twin of A.BAK is made after kv-zapr handed A.BAK over, as the interpreter starts:
+    a name two entries bear is deleted through neither, in the big directory too, where the
+    program had vouched for the name alone (the interpreter sees the twin in the
+    directory's watch handed to it)."""
+    drive, w = race_tree(tmp_path, filler)
+    comspec = interpreter_that_first_runs(
+        tmp_path, f"printf 'never listed' > {os.fsdecode(w)}/a.bak")
+    result = zapr("-P", "A:\\W\\*.BAK", drives={"A": os.fsdecode(drive)}, COMSPEC=comspec,
+                  timeout=60)
+    with open(os.path.join(w, b"A.BAK"), "rb") as f:
+        assert f.read() == b"content of A.BAK"
+    with open(os.path.join(w, b"a.bak"), "rb") as f:
+        assert f.read() == b"never listed"
+    assert not os.path.lexists(os.path.join(w, b"B.BAK"))
+    assert lines_after(result.stdout, UNABLE) == [b"A:\\W\\A.BAK"]
+    assert result.returncode == 1
+
+
 def test_a_mask_naming_a_mount_point_is_searched(world, tmp_path):
     """A path that names a mount point is resolved, so the files of a disk mounted on the
     directory a mask names are deleted, while no walk from above enters it."""

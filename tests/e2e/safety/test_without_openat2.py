@@ -250,13 +250,10 @@ def test_twin_made_as_the_interpreter_starts_is_never_deleted(tmp_path, no_opena
     assert not os.path.lexists(os.path.join(w, b"B.BAK"))
 
 
-# In a big directory kv-zapr vouches that the name was alone up to the hand-over and the
-# interpreter does not list the directory again, so a twin made between the hand-over and
-# the deletion goes unseen (with openat2 as without it).
-@pytest.mark.parametrize("filler", [
-    0, pytest.param(3000, marks=pytest.mark.xfail(
-        strict=True, reason="a twin made after the hand-over of a name vouched for is unseen"))],
-    ids=["small-directory", "big-directory"])
+# In a big directory kv-zapr vouches that the name was alone up to the hand-over, and the
+# interpreter, which does not list the directory again, sees a twin made since in the
+# directory's watch handed to it.
+@FILLERS
 def test_name_given_a_twin_as_the_interpreter_starts_stays(tmp_path, no_openat2, filler):
     """A name shared by two entries when its DEL comes is not deleted through."""
     w, result = changed_before_its_deletion(tmp_path, no_openat2, filler, TWIN)

@@ -12,10 +12,13 @@
 #include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/drive_fixture.h"
+#include "platform/files/handover.h"
+#include "test_platform.h"
 
 namespace {
 
@@ -281,6 +284,40 @@ TEST_F(Handover, TheProgramsOwnVariableNeverReachesTheChild) {
     EXPECT_EQ(text_of(record), "");
 }
 
+// The watch the program hands an interpreter with a name vouched alone: quiet, absent, or
+// holding a name that came into the directory since.
+enum HandedWatch { watch_quiet, watch_absent, watch_name_came_in };
+
+// Makes a watch of dir where the interpreter's side looks for one, for the life of the
+// object, as the program hands it to the child.
+class HandedWatchOf {
+  public:
+    HandedWatchOf(HandedWatch kind, const std::string &dir)
+        : watch(kind == watch_absent ? -1 : inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        if (kind == watch_absent) {
+            test_platform_set_handed_watch_fd(1000); // no descriptor there
+            return;
+        }
+        EXPECT_GE(watch, 0);
+        EXPECT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+        test_platform_set_handed_watch_fd(watch);
+        if (kind == watch_name_came_in) {
+            make_file(dir + "/CAME.IN");
+        }
+    }
+    ~HandedWatchOf() {
+        test_platform_set_handed_watch_fd(handover_watch_fd);
+        if (watch >= 0) {
+            close(watch);
+        }
+    }
+    HandedWatchOf(const HandedWatchOf &) = delete;
+    HandedWatchOf &operator=(const HandedWatchOf &) = delete;
+
+  private:
+    int watch;
+};
+
 // The interpreter's side, through DEL itself. Two entries bear MINE.BAK, so resolution by
 // listing refuses the name: the file goes only when the handover was taken.
 struct TakeCase {
@@ -288,6 +325,7 @@ struct TakeCase {
     const char *handover; // with {dev|ino} standing for MINE.BAK's identity
     bool taken;
     int refusal = dos_ambiguous_name; // when not taken: resolution's, or the handover's own
+    HandedWatch watch = watch_quiet;
 };
 
 // {ids} stands for MINE.BAK's device, inode and directory's inode, {now} for a listing
@@ -303,6 +341,14 @@ const TakeCase take_cases[] = {
      "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|{ino}|1{dir}|1|0|{now}|small/take/MINE.BAK", false,
      dos_path_not_found},
     {"another kind", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|1|{now}|small/take/MINE.BAK", false},
+    // Vouched alone, but the watch that would show a name come in since is not there, or
+    // holds one: the interpreter lists the directory and finds the twin.
+    {"vouched alone without the watch",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/take/MINE.BAK", false,
+     dos_ambiguous_name, watch_absent},
+    {"vouched alone with a name come in since",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/take/MINE.BAK", false,
+     dos_ambiguous_name, watch_name_came_in},
     {"not vouched as alone", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|0|0|{now}|small/take/MINE.BAK",
      false},
     // Made after the listing began: another file that was given the inode number listed.
@@ -354,11 +400,14 @@ TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
     replace_all(text, "{now}", time_text(real_now()));
     replace_all(text, "{before}", time_text(before));
     setenv("DOSDELETE", text.c_str(), 1);
-    EXPECT_EQ(delete_outcome("D:\\SMALL\\TAKE\\MINE.BAK"), c.taken ? dos_ok : c.refusal);
+    {
+        const HandedWatchOf watch(c.watch, dir);
+        EXPECT_EQ(delete_outcome("D:\\SMALL\\TAKE\\MINE.BAK"), c.taken ? dos_ok : c.refusal);
+    }
     EXPECT_EQ(host_exists(dir + "/MINE.BAK"), !c.taken);
     EXPECT_TRUE(host_exists(dir + "/mine.bak"));
     EXPECT_TRUE(host_exists(dir + "/OTHER.BAK"));
-    for (const char *name : {"/MINE.BAK", "/mine.bak", "/OTHER.BAK"}) {
+    for (const char *name : {"/MINE.BAK", "/mine.bak", "/OTHER.BAK", "/CAME.IN"}) {
         std::remove((dir + name).c_str());
     }
 }

@@ -1,0 +1,6 @@
+// Where the shipped interpreter finds the watch the program hands it.
+#include "platform/files/handover.h"
+
+int handed_watch_fd() {
+    return handover_watch_fd;
+}
