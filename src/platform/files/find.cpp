@@ -12,31 +12,13 @@
 #include "platform/files/dir_watch.h"
 #include "platform/files/dos_paths.h"
 #include "platform/files/find_listing.h"
+#include "platform/files/find_open.h"
 #include "platform/files/find_reported.h"
-#include "platform/files/handover.h"
-#include "platform/files/handover_text.h"
 #include "platform/files/listing_time.h"
 #include "platform/files/memo_listing.h"
 #include "platform/files/resolve.h"
 
 namespace {
-
-// A listing in progress; the record names it by its serial number, never by address, so
-// a stale or foreign record cannot reach freed memory.
-struct OpenFind {
-    OpenFind *next;
-    std::uint32_t serial;
-    int attribute_mask;
-    bool every_name; // the pattern is all wildcards, as a walk's "*.*"
-    char pattern[fcb_width];
-    char dir[dos_max_path];
-    DosIdentity dir_identity;
-    int drive;
-    char *host_path;     // the listed directory's below its drive's root
-    int watch;           // names coming in since the listing began, for a big directory; else -1
-    ListingStart listed; // when the listing began: what was made since was not listed
-    Listing listing;
-};
 
 // A directory this big is watched while it is listed, so that the interpreter can be told
 // which entry to delete instead of reading it all again; a smaller one it reads quickly.
@@ -67,19 +49,6 @@ std::uint32_t get_u32(const unsigned char *at) {
     std::uint32_t value;
     std::memcpy(&value, at, sizeof value);
     return value;
-}
-
-OpenFind *find_of(const FindRecord *record) {
-    if (std::memcmp(record->reserved, record_mark, sizeof record_mark) != 0) {
-        return nullptr;
-    }
-    const std::uint32_t serial = get_u32(record->reserved + 4);
-    for (OpenFind *find = open_finds; find != nullptr; find = find->next) {
-        if (find->serial == serial) {
-            return find;
-        }
-    }
-    return nullptr;
 }
 
 void release(OpenFind *find) {
@@ -191,16 +160,6 @@ char *copy_text(const char *text) {
         std::memcpy(copy, text, size);
     }
     return copy;
-}
-
-// The listed entry behind a record, while its listing is open.
-const ListedEntry *entry_of(const FindRecord *record, const OpenFind **find) {
-    *find = find_of(record);
-    const std::uint32_t next = get_u32(record->reserved + 8);
-    if (*find == nullptr || next == 0 || next > (*find)->listing.count) {
-        return nullptr;
-    }
-    return &(*find)->listing.entries[next - 1];
 }
 
 // Reads the directory into the find: watched before it is read, so that nothing can come
@@ -315,7 +274,7 @@ int dos_find_first_of(const char *path, int attribute_mask, const DosIdentity *d
 // A listed entry is on the listed directory's device: mount points are never reported.
 int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
     const OpenFind *find = nullptr;
-    const ListedEntry *listed = entry_of(record, &find);
+    const ListedEntry *listed = find_entry_of(record, &find);
     if (listed == nullptr) {
         dos_errno = dos_no_more_files;
         return -1;
@@ -324,70 +283,9 @@ int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
     return 0;
 }
 
-bool dos_find_dir_unchanged(const FindRecord *record) {
-    const OpenFind *find = find_of(record);
-    if (find == nullptr) {
-        return false;
-    }
-    const DosIdentity &listed = find->dir_identity;
-    const int leads =
-        resolve_still_leads_to(find->drive, find->host_path, static_cast<dev_t>(listed.device),
-                               static_cast<ino_t>(listed.inode));
-    if (leads >= 0) {
-        return leads == 1;
-    }
-    // Without openat2, by its DOS path afresh from the root: the directory kept open is
-    // the one listed, whatever its name names now.
-    resolve_forget();
-    ReachedDir reached;
-    if (resolve_directory(find->dir, &reached) != 0) {
-        return false;
-    }
-    return static_cast<std::uint64_t>(reached.device) == listed.device &&
-           static_cast<std::uint64_t>(reached.inode) == listed.inode;
-}
-
-namespace {
-
-// Whether a host status is of the kind the listing gave the entry: a regular file (archive),
-// a link (no kind bit) or anything else (system).
-bool same_kind(const ListedEntry &entry, mode_t mode) {
-    if ((entry.attribute & attr_archive) != 0) {
-        return S_ISREG(mode);
-    }
-    if ((entry.attribute & (attr_system | attr_directory)) == 0) {
-        return S_ISLNK(mode);
-    }
-    return !S_ISREG(mode) && !S_ISLNK(mode);
-}
-
-} // namespace
-
-// The listed directory is the one still held from find first, so its entry is looked at
-// there, not by a path looked up again.
-bool dos_find_entry_unchanged(const FindRecord *record) {
-    const OpenFind *find = nullptr;
-    const ListedEntry *entry = entry_of(record, &find);
-    if (entry == nullptr || entry->host_length >= host_name_room ||
-        !dos_find_dir_unchanged(record)) {
-        return false;
-    }
-    const int dir_fd = resolve_kept_fd(find->dir);
-    if (dir_fd < 0) {
-        return false;
-    }
-    char host_name[host_name_room];
-    std::memcpy(host_name, listed_host_name(&find->listing, entry), entry->host_length);
-    host_name[entry->host_length] = '\0';
-    struct stat status;
-    return fstatat(dir_fd, host_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           static_cast<std::uint64_t>(status.st_ino) == entry->inode &&
-           same_kind(*entry, status.st_mode);
-}
-
 int dos_find_next(FindRecord *record) {
     dos_deliver_interrupt();
-    OpenFind *find = find_of(record);
+    OpenFind *find = find_open_of(record);
     if (find == nullptr) {
         dos_errno = dos_no_more_files;
         return -1;
@@ -396,7 +294,7 @@ int dos_find_next(FindRecord *record) {
 }
 
 int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
-    const OpenFind *find = find_of(record);
+    const OpenFind *find = find_open_of(record);
     const std::size_t next = find == nullptr ? 0 : get_u32(record->reserved + 8);
     if (next == 0 || next > find->listing.count) {
         dos_errno = dos_no_more_files;
@@ -409,11 +307,33 @@ int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
     return 0;
 }
 
-namespace {
+void find_forget_reported() {
+    last_reported = {0, 0};
+}
 
-// The entry last reported, when its listing is still open and dos_path (a full DOS path)
-// names it; null otherwise.
-const ListedEntry *last_reported_entry(const char *dos_path, const OpenFind **find) {
+OpenFind *find_open_of(const FindRecord *record) {
+    if (std::memcmp(record->reserved, record_mark, sizeof record_mark) != 0) {
+        return nullptr;
+    }
+    const std::uint32_t serial = get_u32(record->reserved + 4);
+    for (OpenFind *find = open_finds; find != nullptr; find = find->next) {
+        if (find->serial == serial) {
+            return find;
+        }
+    }
+    return nullptr;
+}
+
+const ListedEntry *find_entry_of(const FindRecord *record, const OpenFind **find) {
+    *find = find_open_of(record);
+    const std::uint32_t next = get_u32(record->reserved + 8);
+    if (*find == nullptr || next == 0 || next > (*find)->listing.count) {
+        return nullptr;
+    }
+    return &(*find)->listing.entries[next - 1];
+}
+
+const ListedEntry *find_last_reported(const char *dos_path, const OpenFind **find) {
     *find = open_finds;
     while (*find != nullptr && (*find)->serial != last_reported.serial) {
         *find = (*find)->next;
@@ -431,57 +351,3 @@ const ListedEntry *last_reported_entry(const char *dos_path, const OpenFind **fi
     return &entry;
 }
 
-} // namespace
-
-int find_reported_exists(const char *dos_path) {
-    const OpenFind *find = nullptr;
-    const ListedEntry *entry = last_reported_entry(dos_path, &find);
-    if (entry == nullptr || (entry->flags & listed_unique) == 0 ||
-        entry->host_length >= host_name_room) {
-        return -1;
-    }
-    const int dir_fd = resolve_kept_fd(find->dir);
-    if (dir_fd < 0) {
-        return -1;
-    }
-    char host_name[host_name_room];
-    std::memcpy(host_name, listed_host_name(&find->listing, entry), entry->host_length);
-    host_name[entry->host_length] = '\0';
-    struct stat status;
-    if (fstatat(dir_fd, host_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        return 1;
-    }
-    return errno == ENOENT ? 0 : -1;
-}
-
-void find_forget_reported() {
-    last_reported = {0, 0};
-}
-
-bool find_handover(const char *dos_path, char *out, std::size_t room, int *watch_fd) {
-    *watch_fd = -1;
-    const OpenFind *find = nullptr;
-    const ListedEntry *reported = last_reported_entry(dos_path, &find);
-    if (reported == nullptr || find->host_path == nullptr) {
-        return false;
-    }
-    const ListedEntry &entry = *reported;
-    // The inode always, so that nothing but the entry confirmed is deleted; "1" when the
-    // interpreter may take the name as unique without listing the directory itself.
-    const bool vouched = (entry.flags & listed_unique) != 0 && dir_watch_quiet(find->watch);
-    // Read empty just now: whatever waits there when the interpreter looks came in since.
-    if (vouched) {
-        *watch_fd = dir_watch_fd();
-    }
-    const HandedKind kind = (entry.attribute & attr_archive) != 0                     ? handed_file
-                            : (entry.attribute & (attr_system | attr_directory)) != 0 ? handed_other
-                                                                                      : handed_link;
-    const HandedEntry handed = {.device = find->dir_identity.device,
-                                .inode = entry.inode,
-                                .dir_inode = find->dir_identity.inode,
-                                .alone = vouched ? 1U : 0U,
-                                .kind = static_cast<std::uint64_t>(kind),
-                                .listed = find->listed};
-    return handover_write(dos_path, handed, find->host_path,
-                          listed_host_name(&find->listing, &entry), entry.host_length, out, room);
-}
