@@ -60,7 +60,7 @@ void listing_sight_start(const ReachedDir *dir, ListingSight *sight) {
 }
 
 bool listing_sight_from_entries(ListingSight *sight) {
-    if (!sight->looked) {
+    if (sight->from_entries && !sight->looked) {
         sight->looked = true;
         if (!mount_table_current() || !real_path_of(sight->dir, sight)) {
             sight->from_entries = false;
