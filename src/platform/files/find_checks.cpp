@@ -39,16 +39,26 @@ bool dos_find_dir_unchanged(const FindRecord *record) {
 
 namespace {
 
-// Whether a host status is of the kind the listing gave the entry: a regular file (archive),
-// a link (no kind bit) or anything else (system).
-bool same_kind(const ListedEntry &entry, mode_t mode) {
-    if ((entry.attribute & attr_archive) != 0) {
-        return S_ISREG(mode);
+// The kind the listing gave an entry: a regular file (archive), anything else with a kind
+// bit (system, directory), a link (none).
+HandedKind listed_kind(const ListedEntry &entry) {
+    return (entry.attribute & attr_archive) != 0                     ? handed_file
+           : (entry.attribute & (attr_system | attr_directory)) != 0 ? handed_other
+                                                                     : handed_link;
+}
+
+// The status of the listed entry under its listed host name, in the listed directory still
+// held: 0, or -1 with errno set (EINVAL when the directory is no longer held).
+int stat_listed_entry(const OpenFind &find, const ListedEntry &entry, struct stat *status) {
+    const int dir_fd = resolve_kept_fd(find.dir);
+    if (dir_fd < 0 || entry.host_length >= host_name_room) {
+        errno = EINVAL;
+        return -1;
     }
-    if ((entry.attribute & (attr_system | attr_directory)) == 0) {
-        return S_ISLNK(mode);
-    }
-    return !S_ISREG(mode) && !S_ISLNK(mode);
+    char host_name[host_name_room];
+    std::memcpy(host_name, listed_host_name(&find.listing, &entry), entry.host_length);
+    host_name[entry.host_length] = '\0';
+    return fstatat(dir_fd, host_name, status, AT_SYMLINK_NOFOLLOW);
 }
 
 } // namespace
@@ -58,39 +68,23 @@ bool same_kind(const ListedEntry &entry, mode_t mode) {
 bool dos_find_entry_unchanged(const FindRecord *record) {
     const OpenFind *find = nullptr;
     const ListedEntry *entry = find_entry_of(record, &find);
-    if (entry == nullptr || entry->host_length >= host_name_room ||
-        !dos_find_dir_unchanged(record)) {
+    if (entry == nullptr || !dos_find_dir_unchanged(record)) {
         return false;
     }
-    const int dir_fd = resolve_kept_fd(find->dir);
-    if (dir_fd < 0) {
-        return false;
-    }
-    char host_name[host_name_room];
-    std::memcpy(host_name, listed_host_name(&find->listing, entry), entry->host_length);
-    host_name[entry->host_length] = '\0';
     struct stat status;
-    return fstatat(dir_fd, host_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return stat_listed_entry(*find, *entry, &status) == 0 &&
            static_cast<std::uint64_t>(status.st_ino) == entry->inode &&
-           same_kind(*entry, status.st_mode);
+           handed_kind_of_mode(status.st_mode) == listed_kind(*entry);
 }
 
 int find_reported_exists(const char *dos_path) {
     const OpenFind *find = nullptr;
     const ListedEntry *entry = find_last_reported(dos_path, &find);
-    if (entry == nullptr || (entry->flags & listed_unique) == 0 ||
-        entry->host_length >= host_name_room) {
+    if (entry == nullptr || (entry->flags & listed_unique) == 0) {
         return -1;
     }
-    const int dir_fd = resolve_kept_fd(find->dir);
-    if (dir_fd < 0) {
-        return -1;
-    }
-    char host_name[host_name_room];
-    std::memcpy(host_name, listed_host_name(&find->listing, entry), entry->host_length);
-    host_name[entry->host_length] = '\0';
     struct stat status;
-    if (fstatat(dir_fd, host_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (stat_listed_entry(*find, *entry, &status) == 0) {
         return 1;
     }
     return errno == ENOENT ? 0 : -1;
@@ -111,9 +105,7 @@ bool find_handover(const char *dos_path, char *out, std::size_t room, int *watch
     if (vouched) {
         *watch_fd = dir_watch_fd();
     }
-    const HandedKind kind = (entry.attribute & attr_archive) != 0                     ? handed_file
-                            : (entry.attribute & (attr_system | attr_directory)) != 0 ? handed_other
-                                                                                      : handed_link;
+    const HandedKind kind = listed_kind(entry);
     const HandedEntry handed = {.device = find->dir_identity.device,
                                 .inode = entry.inode,
                                 .dir_inode = find->dir_identity.inode,

@@ -12,6 +12,8 @@
 // the interpreter looks the name up in the directory by listing, as resolution does.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 
 #include "platform/dos.h"
@@ -28,6 +30,11 @@ int handed_watch_fd();
 
 // The kind of the entry listed, as the handover gives it.
 enum HandedKind : int { handed_file = 0, handed_link = 1, handed_other = 2 };
+
+// The kind of a host file mode: a regular file, a link, anything else.
+inline HandedKind handed_kind_of_mode(mode_t mode) {
+    return S_ISREG(mode) ? handed_file : S_ISLNK(mode) ? handed_link : handed_other;
+}
 
 // The program's side: "DOSDELETE=..." in out for the entry at dos_path (a full DOS path),
 // when a find listing still open reported it; alone only when its DOS name was the only

@@ -126,9 +126,7 @@ bool entry_status(int dir_fd, const char *host_name, struct statx *status) {
 // directory listed only a mount point, never deleted, is on another device, and some file
 // systems give files a device of their own.
 bool is_listed_entry(const struct statx &status, const HandedEntry &handover) {
-    const std::uint64_t kind = S_ISREG(status.stx_mode)   ? handed_file
-                               : S_ISLNK(status.stx_mode) ? handed_link
-                                                          : handed_other;
+    const std::uint64_t kind = handed_kind_of_mode(status.stx_mode);
     return status.stx_ino == handover.inode && kind == handover.kind &&
            !made_since_listing(status, handover.listed);
 }
