@@ -4,6 +4,7 @@
 // terminal back (terminal_signals.cpp).
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/process/signal_install.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -26,22 +27,12 @@ void on_interrupt(int) {
     }
 }
 
-// Installs the handler; when the host refuses, Ctrl-C keeps the host's default, which ends
-// the program as DOS's would, only without a word.
-void install(int signal_number, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a key read in progress is interrupted
-    if (sigaction(signal_number, &action, nullptr) != 0) {
-        return;
-    }
-}
-
 // Installed while the program loads, before anything can change the terminal.
 struct HandlersAtLoad {
     HandlersAtLoad() {
-        install(SIGINT, on_interrupt);
+        // Refused, Ctrl-C keeps the host's default, which ends the program as DOS's would,
+        // only without a word.
+        install_signal_handler(SIGINT, on_interrupt, handler_interruptible);
         // A closed pipe on standard output is a write error, not the end of the run; were
         // this refused, such a pipe would end the run as on any host tool.
         if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) {

@@ -5,6 +5,7 @@
 // before us already handles (a sanitizer's fault handler) keeps that handler.
 #include "platform/console/terminal.h"
 #include "platform/process/child.h"
+#include "platform/process/signal_install.h"
 
 #include <cerrno>
 #include <csignal>
@@ -18,17 +19,10 @@ const int ending_signals[] = {
 };
 const int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-// Installs the handler; when the host refuses, the signal keeps the action it had.
+// Nothing interrupts a handler; a blocked SIGTTOU also lets it set the terminal's mode
+// without being stopped for it. A handler the host refuses leaves the action as it was.
 void install(int signal_number, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    // Nothing interrupts a handler; a blocked SIGTTOU also lets it set the terminal's mode
-    // without being stopped for it.
-    sigfillset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a key read in progress is interrupted
-    if (sigaction(signal_number, &action, nullptr) != 0) {
-        return;
-    }
+    install_signal_handler(signal_number, handler, handler_uninterrupted);
 }
 
 enum AfterSignal { signal_ends, signal_stops };
