@@ -96,7 +96,8 @@ bool stem_names_a_device(const char *name, std::size_t stem) {
 // The same for a plain name, whose stem ends at its dot.
 bool names_a_device(const char *name, std::size_t length) {
     const char *dot = static_cast<const char *>(std::memchr(name, '.', length));
-    return stem_names_a_device(name, dot == nullptr ? length : static_cast<std::size_t>(dot - name));
+    const std::size_t stem = dot == nullptr ? length : static_cast<std::size_t>(dot - name);
+    return stem_names_a_device(name, stem);
 }
 
 bool legal_in(unsigned char byte, bool high_allowed) {

@@ -1,8 +1,9 @@
 // Reading one directory whole, with getdents64 on the resolver's descriptor. A full
 // listing makes one statx per entry; a names-only one takes each entry's type and inode from
 // the directory, and makes one only for entries of unknown type and where the directory's
-// entries cannot be trusted for their kind (listing_sight.h). No link is ever followed: a link is listed as the file it is.
-// Names sit in one arena, so a big directory costs little more than its names.
+// entries cannot be trusted for their kind (listing_sight.h). No link is ever followed: a
+// link is listed as the file it is. Names sit in one arena, so a big directory costs little
+// more than its names.
 #include "platform/files/find_listing.h"
 
 #include <algorithm>
