@@ -7,6 +7,8 @@
 // signed 8-bit values, so 0x80 to 0xFF order below 0x00 to 0x7F.
 #include "match/wildcard.h"
 
+#include <cstring>
+
 #ifdef KV_MATCH_COUNT_STEPS
 #include "match/match_steps.h"
 
@@ -179,4 +181,40 @@ MatchOutcome match_star_run(const char *pattern, const char *text) {
 
 bool wildcard_matches(const char *pattern, const char *name) {
     return match_pattern(pattern, name) == matched;
+}
+
+PreparedMask wildcard_prepare(const char *pattern) {
+    const char *tail = pattern;
+    while (*tail == '*')
+        ++tail;
+    if (tail == pattern || std::strpbrk(tail, "*?[") != nullptr)
+        return {pattern, nullptr, 0};
+    return {pattern, tail, std::strlen(tail)};
+}
+
+namespace {
+
+// Names this long or longer are left to the full matcher.
+constexpr std::size_t short_name_limit = 64;
+
+} // namespace
+
+// An empty name is left to the full matcher: there "**" differs from "*". File names are
+// short, so they are measured and compared here rather than by calls into the C library.
+bool wildcard_prepared_matches(const PreparedMask &mask, const char *name) {
+    if (mask.tail == nullptr || name[0] == '\0')
+        return wildcard_matches(mask.pattern, name);
+    std::size_t length = 1;
+    while (length < short_name_limit && name[length] != '\0')
+        ++length;
+    if (length == short_name_limit)
+        return wildcard_matches(mask.pattern, name);
+    if (length < mask.tail_length)
+        return false;
+    const char *end = name + length - mask.tail_length;
+    for (std::size_t i = 0; i < mask.tail_length; ++i) {
+        if (end[i] != mask.tail[i])
+            return false;
+    }
+    return true;
 }

@@ -90,8 +90,8 @@ void ask_about_file(const FindRecord &record) {
     }
 }
 
-void handle_file(const FindRecord &record) {
-    if (!wildcard_matches(mask_pieces.file_pattern, record.name)) {
+void handle_file(const FindRecord &record, const PreparedMask &file_mask) {
+    if (!wildcard_prepared_matches(file_mask, record.name)) {
         ++run_totals.files_bypassed;
     } else if (run_options.prompt_each_file) {
         ask_about_file(record);
@@ -103,9 +103,10 @@ void handle_file(const FindRecord &record) {
 // "." and ".." and every other directory whose name begins with '.' are passed over. A
 // subdirectory is queued with the identity it was listed with; one whose identity cannot
 // be had is counted and not searched, like one that finds no memory.
-void handle_entry(const FindRecord &record, PendingDirList *pending) {
+void handle_entry(const FindRecord &record, const PreparedMask &file_mask,
+                  PendingDirList *pending) {
     if ((record.attribute & attr_directory) == 0) {
-        handle_file(record);
+        handle_file(record, file_mask);
         return;
     }
     if (record.name[0] == '.') {
@@ -131,8 +132,10 @@ ListOutcome list_directory(const char *find_pattern, const DosIdentity *identity
     if (found != 0) {
         return dos_errno == dos_directory_changed ? list_dir_changed : list_done;
     }
+    // Read once for the level's names; the pattern stays while the level lists.
+    const PreparedMask file_mask = wildcard_prepare(mask_pieces.file_pattern);
     do {
-        handle_entry(record, pending);
+        handle_entry(record, file_mask, pending);
     } while (dos_find_next(&record) == 0);
     return list_done;
 }

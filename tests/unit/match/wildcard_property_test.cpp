@@ -106,4 +106,52 @@ TEST(MatchProperty, NegationInvertsAWellFormedClass) {
     }
 }
 
+// A prepared mask answers as the full matcher, whether it takes the shortcut or not: on
+// random masks, and on stars before a random tail, the form that takes it.
+TEST(MatchProperty, PreparedMaskAnswersAsTheFullMatcher) {
+    std::mt19937 random(15);
+    for (int i = 0; i < 50000; ++i) {
+        const std::string stars(random() % 3, '*');
+        const std::string pattern = i % 2 == 0 ? random_string(random, pattern_alphabet, 12)
+                                               : stars + random_string(random, text_alphabet, 5);
+        const std::string text = random_string(random, text_alphabet, 12);
+        const PreparedMask mask = wildcard_prepare(pattern.c_str());
+        ASSERT_EQ(wildcard_prepared_matches(mask, text.c_str()),
+                  wildcard_matches(pattern.c_str(), text.c_str()))
+            << pattern << " / " << text;
+    }
+}
+
+TEST(MatchProperty, PreparedMaskTakesTheShortcutOnlyForStarsAndAPlainTail) {
+    struct Row {
+        const char *pattern;
+        const char *tail;
+    };
+    const Row rows[] = {{"*.BAK", ".BAK"}, {"**.BAK", ".BAK"}, {"*", ""},      {"*]\\!", "]\\!"},
+                        {"*.*", nullptr}, {"*.B?K", nullptr}, {"*[AB]", nullptr}, {"A*", nullptr},
+                        {"", nullptr},    {"FILE.BAK", nullptr}};
+    for (const Row &row : rows) {
+        const PreparedMask mask = wildcard_prepare(row.pattern);
+        EXPECT_EQ(mask.pattern, row.pattern);
+        if (row.tail == nullptr) {
+            EXPECT_EQ(mask.tail, nullptr) << row.pattern;
+        } else {
+            ASSERT_NE(mask.tail, nullptr) << row.pattern;
+            EXPECT_STREQ(mask.tail, row.tail);
+            EXPECT_EQ(mask.tail_length, std::strlen(row.tail));
+        }
+    }
+    // "**" matches no empty name, "*" every one: the shortcut leaves empty names alone.
+    EXPECT_FALSE(wildcard_prepared_matches(wildcard_prepare("**"), ""));
+    EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*"), ""));
+    EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), "OLD.BAK.BAK"));
+    EXPECT_FALSE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), ".BA"));
+    // Names past the shortcut's length are the full matcher's again.
+    for (const std::size_t length : {62, 63, 64, 65, 200}) {
+        const std::string name = std::string(length - 4, 'A') + ".BAK";
+        EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), name.c_str())) << length;
+        EXPECT_FALSE(wildcard_prepared_matches(wildcard_prepare("*.BAT"), name.c_str())) << length;
+    }
+}
+
 } // namespace
