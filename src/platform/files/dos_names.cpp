@@ -230,32 +230,71 @@ bool has_high_byte(const char *text, std::size_t length) {
 
 namespace {
 
+// Each byte of a host name as a plain name holds it: upper-cased where it is legal, '.'
+// for the dot, and 0 where no plain ASCII name may hold it (high bytes too: they are legal
+// only in a name that is clean UTF-8 as a whole).
+struct PlainTable {
+    char byte[256];
+};
+
+constexpr PlainTable make_plain_table() {
+    PlainTable table = {};
+    for (int byte = 0; byte < 0x80; ++byte) {
+        const char letter = dos_upcase_char(static_cast<char>(byte));
+        if (legal_table.legal[static_cast<unsigned char>(letter)]) {
+            table.byte[byte] = letter;
+        }
+    }
+    table.byte[static_cast<unsigned char>('.')] = '.';
+    return table;
+}
+
+constexpr PlainTable plain_table = make_plain_table();
+
+// Copies length bytes (at most dos_name_room) by whole overlapping words, and nothing
+// beyond them: a listing's names are compared by every byte of their room.
+void copy_short(char *out, const char *from, std::size_t length) {
+    if (length >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + length - 8, from + length - 8, 8);
+    } else if (length >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + length - 4, from + length - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < length; ++i) {
+            out[i] = from[i];
+        }
+    }
+}
+
 // The common case in one pass: an ASCII host name that, upper-cased, is a valid 8.3 name
 // and no device's. False when it is anything else, which the whole reading below decides.
+// The loop takes no branch on the bytes: what they are is gathered and judged at the end.
 bool plain_ascii(const char *host_name, std::size_t length, char out[dos_name_room]) {
     if (length == 0 || length >= dos_name_room) {
         return false;
     }
     char upper[dos_name_room];
     std::size_t dot = length;
+    std::size_t dots = 0;
+    bool illegal = false;
     for (std::size_t i = 0; i < length; ++i) {
-        const char letter = dos_upcase_char(host_name[i]);
-        if (letter == '.') {
-            if (dot != length || i == 0 || i > 8) {
-                return false;
-            }
-            dot = i;
-        } else if (!legal_table.legal[static_cast<unsigned char>(letter)]) {
-            return false; // high bytes are not legal on their own either
-        }
+        const char letter = plain_table.byte[static_cast<unsigned char>(host_name[i])];
+        const bool is_dot = letter == '.';
+        illegal |= letter == '\0';
+        dots += is_dot ? 1 : 0;
+        dot = is_dot ? i : dot;
         upper[i] = letter;
     }
+    if (illegal || dots > 1) {
+        return false;
+    }
     const std::size_t ext_length = dot == length ? 0 : length - dot - 1;
-    if ((dot == length ? length > 8 : ext_length < 1 || ext_length > 3) ||
+    if ((dot == length ? length > 8 : dot == 0 || dot > 8 || ext_length < 1 || ext_length > 3) ||
         stem_names_a_device(upper, dot)) {
         return false;
     }
-    std::memcpy(out, upper, length);
+    copy_short(out, upper, length);
     out[length] = '\0';
     return true;
 }
