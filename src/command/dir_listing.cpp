@@ -12,6 +12,7 @@
 #include "command/text/dir_request.h"
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
+#include "platform/large_data.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ bool show_full(const FindRecord &record, const FoundHostName &host) {
     if (host.shared == 0 && !host_name_differs(host.bytes, host.length, record.name)) {
         return pager_line(line);
     }
-    static char shown[shown_name_room];
+    KV_LARGE_DATA static char shown[shown_name_room];
     format_host_name(host.bytes, host.length, shown);
     return pager_line3(line, host.shared != 0 ? " *" : "  ", shown);
 }

@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/large_data.h"
+
 namespace {
 
 struct HostDirent {
@@ -58,6 +60,6 @@ int dir_reader_next(DirReader *reader, DirEntry *entry) {
 }
 
 DirReader *dir_reader_shared() {
-    static DirReader reader;
+    KV_LARGE_DATA static DirReader reader;
     return &reader;
 }

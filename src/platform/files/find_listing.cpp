@@ -19,6 +19,7 @@
 #include "platform/dos.h"
 #include "platform/files/dir_reader.h"
 #include "platform/files/listing_sight.h"
+#include "platform/large_data.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
         return -1;
     }
     // Kept out of the stack: it holds a whole host path.
-    static ListingSight sight;
+    KV_LARGE_DATA static ListingSight sight;
     if (depth == listing_names_only) {
         listing_sight_start(dir, &sight);
     } else {

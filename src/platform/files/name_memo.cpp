@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/files/dos_names.h"
+#include "platform/large_data.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct MemoEntry {
 constexpr std::size_t bucket_count = 4096;
 constexpr std::size_t byte_limit = 4u << 20;
 
-MemoEntry *buckets[bucket_count];
+KV_LARGE_DATA MemoEntry *buckets[bucket_count];
 std::size_t held = 0;
 
 std::size_t entry_size(std::size_t key_length, std::size_t host_length) {

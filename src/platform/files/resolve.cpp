@@ -18,6 +18,7 @@
 #include "platform/files/dirent_trust.h"
 #include "platform/files/name_memo.h"
 #include "platform/files/path_append.h"
+#include "platform/large_data.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct CachedDir {
 
 // All zeros, so that its 16 KiB take no room in the executable (and in what its seal
 // hashes at every start): whether a directory is kept is told by held, not by fd.
-CachedDir cached = {};
+KV_LARGE_DATA CachedDir cached = {};
 bool openat2_missing = false;
 
 int lookup_from(int dir_fd, DirOffset offset, const char *dos_name, char host_name[host_name_room]);
