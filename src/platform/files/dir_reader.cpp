@@ -3,10 +3,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include "platform/large_data.h"
 
 namespace {
 
@@ -60,6 +59,11 @@ int dir_reader_next(DirReader *reader, DirEntry *entry) {
 }
 
 DirReader *dir_reader_shared() {
-    KV_LARGE_DATA static DirReader reader;
-    return &reader;
+    // From the heap, beside the run's first blocks, rather than a buffer of its own: the
+    // entries the first reading writes then fall on a page the run has touched already.
+    static DirReader *reader = nullptr;
+    if (reader == nullptr) {
+        reader = static_cast<DirReader *>(std::malloc(sizeof *reader));
+    }
+    return reader;
 }

@@ -29,7 +29,8 @@ inline bool is_dot_entry(const char *name) {
 enum DirOffset { dir_offset_at_start, dir_offset_unknown };
 
 // The platform's one reader: every reading of a directory runs to its end, or is given up,
-// before the next begins, so one buffer serves them all.
+// before the next begins, so one buffer serves them all. Null when there is no memory for
+// it.
 DirReader *dir_reader_shared();
 
 // Starts reading at the directory's first entry, rewinding the descriptor unless its offset

@@ -164,6 +164,10 @@ bool facts_of(const ReachedDir *dir, const DirEntry &entry, ListingDepth depth,
 
 int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
     DirReader *reader = dir_reader_shared();
+    if (reader == nullptr) {
+        dos_errno = dos_no_memory;
+        return -1;
+    }
     if (dir_reader_start(reader, dir->fd, resolve_take_offset(dir->fd)) != 0) {
         dos_errno = dos_access_denied;
         return -1;

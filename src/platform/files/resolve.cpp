@@ -217,7 +217,7 @@ namespace {
 int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
                 char host_name[host_name_room]) {
     DirReader *reader = dir_reader_shared();
-    if (dir_reader_start(reader, dir_fd, offset) != 0) {
+    if (reader == nullptr || dir_reader_start(reader, dir_fd, offset) != 0) {
         return -1;
     }
     int count = 0;
