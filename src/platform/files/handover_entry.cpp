@@ -64,11 +64,13 @@ bool names_agree(const char *host_path, const char *dos_rest) {
 }
 
 // The directory at host_dir below the root, no link followed and nothing above the root
-// reached, while it is the inode listed: its descriptor, or -1. Where the host has no
-// openat2, the directory is reached by resolving full_path instead, and held the same way.
+// reached, while it is the inode listed: its descriptor, or -1, and where its offset stands.
+// Where the host has no openat2, the directory is reached by resolving full_path instead, and
+// held the same way.
 int open_listed_dir(int root_fd, const char *host_dir, const char *full_path,
-                    const HandedEntry &handover) {
+                    const HandedEntry &handover, DirOffset *offset) {
     int fd;
+    *offset = dir_offset_at_start;
     if (host_dir[0] == '\0') {
         fd = openat(root_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } else {
@@ -79,7 +81,9 @@ int open_listed_dir(int root_fd, const char *host_dir, const char *full_path,
         fd = static_cast<int>(syscall(SYS_openat2, root_fd, host_dir, &how, sizeof how));
         ReachedDir reached;
         if (fd < 0 && errno == ENOSYS && resolve_parent(full_path, &reached) != nullptr) {
+            // The copy shares the offset of the descriptor resolution may have read.
             fd = fcntl(reached.fd, F_DUPFD_CLOEXEC, 0);
+            *offset = dir_offset_unknown;
         }
     }
     struct stat status;
@@ -178,7 +182,8 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     if (held_dir >= 0) {
         close(held_dir);
     }
-    held_dir = open_listed_dir(root_fd, host_dir, full_path, handover);
+    DirOffset offset;
+    held_dir = open_listed_dir(root_fd, host_dir, full_path, handover, &offset);
     std::free(host_dir);
     // The program checked that the path led to the directory it listed; where it no longer
     // does, resolving the path afresh would reach into whatever took the directory's place.
@@ -192,7 +197,7 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
         !is_entry_listed(held_dir, host_name, handover, &status)) {
         // Not vouched for, or not the entry listed under its listed host name: the name is
         // looked up in the listed directory alone, with resolution's refusals.
-        if (resolve_lookup_one(held_dir, name + 1, found) != 0) {
+        if (resolve_lookup_one(held_dir, offset, name + 1, found) != 0) {
             return -1;
         }
         // What bears the name now is not the entry confirmed (a file renamed over it, a

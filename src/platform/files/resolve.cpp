@@ -193,8 +193,9 @@ int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_ro
     return lookup_from(dir_fd, resolve_take_offset(dir_fd), dos_name, host_name);
 }
 
-int resolve_lookup_one(int dir_fd, const char *dos_name, char host_name[host_name_room]) {
-    const int bearers = resolve_lookup(dir_fd, dos_name, host_name);
+int resolve_lookup_one(int dir_fd, DirOffset offset, const char *dos_name,
+                       char host_name[host_name_room]) {
+    const int bearers = lookup_from(dir_fd, offset, dos_name, host_name);
     if (bearers == 1) {
         return 0;
     }

@@ -59,10 +59,11 @@ void resolve_forget();
 // directory cannot be read. Reads on dir_fd itself from its start, moving its offset.
 int resolve_lookup(int dir_fd, const char *dos_name, char host_name[host_name_room]);
 
-// The same for a name that must reach one entry: 0 with its host name, or -1 with dos_errno
-// dos_path_not_found (the directory cannot be read), dos_file_not_found (no entry bears the
-// name) or dos_ambiguous_name (two or more do).
-int resolve_lookup_one(int dir_fd, const char *dos_name, char host_name[host_name_room]);
+// The same for a name that must reach one entry, with where dir_fd's offset stands: 0 with
+// its host name, or -1 with dos_errno dos_path_not_found (the directory cannot be read),
+// dos_file_not_found (no entry bears the name) or dos_ambiguous_name (two or more do).
+int resolve_lookup_one(int dir_fd, DirOffset offset, const char *dos_name,
+                       char host_name[host_name_room]);
 
 // Where the offset of the directory kept from the last resolution stands, for the one
 // that reads it next; each read of it moves the offset.

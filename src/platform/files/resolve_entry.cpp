@@ -46,7 +46,8 @@ int resolve_entry(const char *dos_path, ReachedEntry *out) {
         out->mode = S_IFCHR;
         return 0;
     }
-    if (resolve_lookup_one(out->parent.fd, name, out->host_name) != 0) {
+    if (resolve_lookup_one(out->parent.fd, resolve_take_offset(out->parent.fd), name,
+                           out->host_name) != 0) {
         return -1;
     }
     struct stat status;
