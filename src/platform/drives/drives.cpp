@@ -49,9 +49,11 @@ constexpr int drive_c = 2;
 constexpr int root_look_directories = 1000;
 constexpr std::int64_t root_look_lasts_ns = 1'000'000'000;
 
+// The coarse clock, read once per directory walked: it lags by at most a tick, which a
+// second's span does not feel, and it costs the walk no read of the hardware counter.
 std::int64_t monotonic_ns() {
     struct timespec now;
-    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) {
         return 0;
     }
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
