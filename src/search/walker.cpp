@@ -100,6 +100,10 @@ void handle_file(const FindRecord &record, const PreparedMask &file_mask) {
     }
 }
 
+bool file_taken(const char *name, const void *file_mask) {
+    return wildcard_prepared_matches(*static_cast<const PreparedMask *>(file_mask), name);
+}
+
 // "." and ".." and every other directory whose name begins with '.' are passed over. A
 // subdirectory is queued with the identity it was listed with; one whose identity cannot
 // be had is counted and not searched, like one that finds no memory.
@@ -134,9 +138,12 @@ ListOutcome list_directory(const char *find_pattern, const DosIdentity *identity
     }
     // Read once for the level's names; the pattern stays while the level lists.
     const PreparedMask file_mask = wildcard_prepare(mask_pieces.file_pattern);
+    // The files the mask refuses are passed over by find itself, counted as handle_file
+    // counts them; every other entry comes here.
     do {
         handle_entry(record, file_mask, pending);
-    } while (dos_find_next(&record) == 0);
+    } while (dos_find_next_taking(&record, file_taken, &file_mask,
+                                  &run_totals.files_bypassed) == 0);
     return list_done;
 }
 

@@ -93,6 +93,13 @@ void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t nex
     last_reported = {find->serial, next - 1};
 }
 
+int report_end(OpenFind *find, FindRecord *record) {
+    std::memset(record->reserved, 0, sizeof record->reserved);
+    release(find);
+    dos_errno = dos_no_more_files;
+    return -1;
+}
+
 // Reports the first wanted entry from position on; at the end the listing is released.
 int report_from(OpenFind *find, std::size_t position, FindRecord *record) {
     const Listing &listing = find->listing;
@@ -102,10 +109,32 @@ int report_from(OpenFind *find, std::size_t position, FindRecord *record) {
             return 0;
         }
     }
-    std::memset(record->reserved, 0, sizeof record->reserved);
-    release(find);
-    dos_errno = dos_no_more_files;
-    return -1;
+    return report_end(find, record);
+}
+
+// The same, passing over the wanted files that take refuses as find next would have
+// reported them one at a time: each counted, then an interrupt delivered before the next.
+// A handler that returns may have ended the find, so it is looked up again after each.
+int report_taken_from(OpenFind *find, std::size_t position, FindFileFilter take,
+                      const void *context, std::uint32_t *passed, FindRecord *record) {
+    for (std::size_t i = position; i < find->listing.count; ++i) {
+        const ListedEntry &entry = find->listing.entries[i];
+        if (!wanted(find, entry)) {
+            continue;
+        }
+        if ((entry.attribute & attr_directory) != 0 || take(entry.dos_name, context)) {
+            fill_record(find, entry, i + 1, record);
+            return 0;
+        }
+        ++*passed;
+        dos_deliver_interrupt();
+        find = find_open_of(record);
+        if (find == nullptr) {
+            dos_errno = dos_no_more_files;
+            return -1;
+        }
+    }
+    return report_end(find, record);
 }
 
 bool all_wildcards(const char pattern[fcb_width]) {
@@ -291,6 +320,17 @@ int dos_find_next(FindRecord *record) {
         return -1;
     }
     return report_from(find, get_u32(record->reserved + 8), record);
+}
+
+int dos_find_next_taking(FindRecord *record, FindFileFilter take, const void *context,
+                         std::uint32_t *passed) {
+    dos_deliver_interrupt();
+    OpenFind *find = find_open_of(record);
+    if (find == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    return report_taken_from(find, get_u32(record->reserved + 8), take, context, passed, record);
 }
 
 int dos_find_host_name(const FindRecord *record, FoundHostName *out) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <string>
@@ -108,6 +109,43 @@ TEST(Find, NamesOnlyListsWhatTheFullListingDoesWithoutReadOnlyTimesOrSizes) {
         EXPECT_EQ(record.date, 0) << record.name;
         EXPECT_EQ(record.size, 0u) << record.name;
     } while (dos_find_next(&record) == 0);
+}
+
+// Refuses the names that begin with one of the context's letters.
+bool first_letter_not_in(const char *name, const void *letters) {
+    return std::strchr(static_cast<const char *>(letters), name[0]) == nullptr;
+}
+
+TEST(Find, NextTakingReportsWhatNextWouldBarTheRefusedFilesAndCountsThem) {
+    list_dir();
+    for (const int mask : {0, int{attr_directory}, 0x16, 0x16 | find_names_only}) {
+        SCOPED_TRACE(mask);
+        const std::vector<Found> all = list("A:\\LIST\\*.*", mask);
+        ASSERT_FALSE(all.empty());
+        // DIR1's letter too: a directory is reported whatever its name.
+        const char refused[] = "BDLN";
+        std::vector<std::string> expected = {all[0].name};
+        std::uint32_t expected_passed = 0;
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            const bool directory = (all[i].attribute & attr_directory) != 0;
+            if (directory || first_letter_not_in(all[i].name.c_str(), refused)) {
+                expected.push_back(all[i].name);
+            } else {
+                ++expected_passed;
+            }
+        }
+        std::vector<std::string> reported;
+        std::uint32_t passed = 7;
+        FindRecord record;
+        ASSERT_EQ(dos_find_first("A:\\LIST\\*.*", mask, &record), 0);
+        do {
+            reported.push_back(record.name);
+        } while (dos_find_next_taking(&record, first_letter_not_in, refused, &passed) == 0);
+        EXPECT_EQ(dos_errno, dos_no_more_files);
+        EXPECT_EQ(reported, expected);
+        EXPECT_EQ(passed, 7 + expected_passed);
+        EXPECT_GT(expected_passed, 0u);
+    }
 }
 
 TEST(Find, DosWildcardRules) {
