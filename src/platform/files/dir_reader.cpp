@@ -1,9 +1,11 @@
 // getdents64 has no glibc wrapper here, so it is called through syscall.
 #include "platform/files/dir_reader.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,9 +20,24 @@ struct HostDirent {
 };
 
 // The name ends within the last eight bytes of its record, which the kernel pads to a
-// multiple of eight; the bytes after its NUL are whatever the buffer held.
+// multiple of eight; the bytes after its NUL are whatever the buffer held. Those eight
+// bytes are read as one word, the ones before the name (of a short name's record) made
+// non-zero, and the first zero byte found at once: no loop whose end is guessed per name.
 std::size_t name_length(const HostDirent *record) {
     const std::size_t room = record->d_reclen - offsetof(HostDirent, d_name);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t tail;
+        std::memcpy(&tail, reinterpret_cast<const char *>(record) + record->d_reclen - 8, 8);
+        if (room < 8) {
+            tail |= (std::uint64_t{1} << (8 * (8 - room))) - 1;
+        }
+        const std::uint64_t zeros =
+            (tail - 0x0101010101010101u) & ~tail & 0x8080808080808080u;
+        if (zeros == 0) {
+            return room;
+        }
+        return room - 8 + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+    }
     std::size_t length = room > 8 ? room - 8 : 0;
     while (length < room && record->d_name[length] != '\0') {
         ++length;
