@@ -192,22 +192,10 @@ PreparedMask wildcard_prepare(const char *pattern) {
     return {pattern, tail, std::strlen(tail)};
 }
 
-namespace {
-
-// Names this long or longer are left to the full matcher.
-constexpr std::size_t short_name_limit = 64;
-
-} // namespace
-
 // An empty name is left to the full matcher: there "**" differs from "*". File names are
-// short, so they are measured and compared here rather than by calls into the C library.
-bool wildcard_prepared_matches(const PreparedMask &mask, const char *name) {
-    if (mask.tail == nullptr || name[0] == '\0')
-        return wildcard_matches(mask.pattern, name);
-    std::size_t length = 1;
-    while (length < short_name_limit && name[length] != '\0')
-        ++length;
-    if (length == short_name_limit)
+// short, so the tail is compared here rather than by a call into the C library.
+bool wildcard_prepared_matches(const PreparedMask &mask, const char *name, std::size_t length) {
+    if (mask.tail == nullptr || length == 0)
         return wildcard_matches(mask.pattern, name);
     if (length < mask.tail_length)
         return false;

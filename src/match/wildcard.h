@@ -34,5 +34,5 @@ struct PreparedMask {
 
 PreparedMask wildcard_prepare(const char *pattern);
 
-// Exactly wildcard_matches(mask.pattern, name).
-bool wildcard_prepared_matches(const PreparedMask &mask, const char *name);
+// Exactly wildcard_matches(mask.pattern, name); length is the name's (NUL-terminated) own.
+bool wildcard_prepared_matches(const PreparedMask &mask, const char *name, std::size_t length);

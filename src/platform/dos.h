@@ -73,8 +73,9 @@ int dos_find_next(FindRecord *record);
 // Find next for a caller that passes over most files unseen: the files (entries without the
 // directory bit) whose DOS name `take` refuses are not reported but counted, one by one, in
 // *passed; directories are reported as ever. Interrupts are delivered before each entry as
-// by find next, so the count stands as it would have at each delivery.
-using FindFileFilter = bool (*)(const char *name, const void *context);
+// by find next, so the count stands as it would have at each delivery. take gets the name
+// NUL-terminated, with its length.
+using FindFileFilter = bool (*)(const char *name, std::size_t length, const void *context);
 int dos_find_next_taking(FindRecord *record, FindFileFilter take, const void *context,
                          std::uint32_t *passed);
 

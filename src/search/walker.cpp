@@ -2,6 +2,8 @@
 // matching file, then walk the queued subdirectories first to last and release.
 #include "search/walker.h"
 
+#include <cstring>
+
 #include "match/wildcard.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -91,7 +93,7 @@ void ask_about_file(const FindRecord &record) {
 }
 
 void handle_file(const FindRecord &record, const PreparedMask &file_mask) {
-    if (!wildcard_prepared_matches(file_mask, record.name)) {
+    if (!wildcard_prepared_matches(file_mask, record.name, std::strlen(record.name))) {
         ++run_totals.files_bypassed;
     } else if (run_options.prompt_each_file) {
         ask_about_file(record);
@@ -100,8 +102,8 @@ void handle_file(const FindRecord &record, const PreparedMask &file_mask) {
     }
 }
 
-bool file_taken(const char *name, const void *file_mask) {
-    return wildcard_prepared_matches(*static_cast<const PreparedMask *>(file_mask), name);
+bool file_taken(const char *name, std::size_t length, const void *file_mask) {
+    return wildcard_prepared_matches(*static_cast<const PreparedMask *>(file_mask), name, length);
 }
 
 // "." and ".." and every other directory whose name begins with '.' are passed over. A

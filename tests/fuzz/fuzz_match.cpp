@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const MatchOutcome outcome = checked_match(pattern, pattern_length, text, text_length);
     if (wildcard_matches(pattern, text) != (outcome == matched))
         std::abort();
-    if (wildcard_prepared_matches(wildcard_prepare(pattern), text) != (outcome == matched))
+    if (wildcard_prepared_matches(wildcard_prepare(pattern), text, text_length) !=
+        (outcome == matched))
         std::abort();
     if (pattern[0] == '*' && text[0] != '\0' && match_star_run(pattern, text) != outcome)
         std::abort();

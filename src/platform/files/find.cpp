@@ -1,6 +1,7 @@
 // Find first and find next. The directory is read once, whole, at find first; find next
 // walks that listing from the position kept in the caller's record, so deletions made
 // meanwhile change nothing in what comes back.
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,28 @@ void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t nex
     last_reported = {find->serial, next - 1};
 }
 
+// A listed DOS name's length, from the NULs that pad it to its room: the first zero byte
+// of its two words.
+std::size_t listed_name_length(const ListedEntry &entry) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t at = 0; at < listed_name_room; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, entry.dos_name + at, 8);
+            const std::uint64_t zeros =
+                (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+            if (zeros != 0) {
+                return at + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+            }
+        }
+        return listed_name_room;
+    }
+    std::size_t length = 0;
+    while (length < listed_name_room && entry.dos_name[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
 int report_end(OpenFind *find, FindRecord *record) {
     std::memset(record->reserved, 0, sizeof record->reserved);
     release(find);
@@ -122,7 +145,8 @@ int report_taken_from(OpenFind *find, std::size_t position, FindFileFilter take,
         if (!wanted(find, entry)) {
             continue;
         }
-        if ((entry.attribute & attr_directory) != 0 || take(entry.dos_name, context)) {
+        if ((entry.attribute & attr_directory) != 0 ||
+            take(entry.dos_name, listed_name_length(entry), context)) {
             fill_record(find, entry, i + 1, record);
             return 0;
         }

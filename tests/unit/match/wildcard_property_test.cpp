@@ -116,7 +116,7 @@ TEST(MatchProperty, PreparedMaskAnswersAsTheFullMatcher) {
                                                : stars + random_string(random, text_alphabet, 5);
         const std::string text = random_string(random, text_alphabet, 12);
         const PreparedMask mask = wildcard_prepare(pattern.c_str());
-        ASSERT_EQ(wildcard_prepared_matches(mask, text.c_str()),
+        ASSERT_EQ(wildcard_prepared_matches(mask, text.c_str(), text.size()),
                   wildcard_matches(pattern.c_str(), text.c_str()))
             << pattern << " / " << text;
     }
@@ -142,15 +142,15 @@ TEST(MatchProperty, PreparedMaskTakesTheShortcutOnlyForStarsAndAPlainTail) {
         }
     }
     // "**" matches no empty name, "*" every one: the shortcut leaves empty names alone.
-    EXPECT_FALSE(wildcard_prepared_matches(wildcard_prepare("**"), ""));
-    EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*"), ""));
-    EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), "OLD.BAK.BAK"));
-    EXPECT_FALSE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), ".BA"));
-    // Names past the shortcut's length are the full matcher's again.
-    for (const std::size_t length : {62, 63, 64, 65, 200}) {
+    EXPECT_FALSE(wildcard_prepared_matches(wildcard_prepare("**"), "", 0));
+    EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*"), "", 0));
+    EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), "OLD.BAK.BAK", 11));
+    EXPECT_FALSE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), ".BA", 3));
+    EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), ".BAK", 4));
+    for (const std::size_t length : {5, 12, 64, 200}) {
         const std::string name = std::string(length - 4, 'A') + ".BAK";
-        EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), name.c_str())) << length;
-        EXPECT_FALSE(wildcard_prepared_matches(wildcard_prepare("*.BAT"), name.c_str())) << length;
+        EXPECT_TRUE(wildcard_prepared_matches(wildcard_prepare("*.BAK"), name.c_str(), length));
+        EXPECT_FALSE(wildcard_prepared_matches(wildcard_prepare("*.BAT"), name.c_str(), length));
     }
 }
 

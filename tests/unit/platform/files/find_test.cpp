@@ -116,6 +116,12 @@ bool first_letter_not_in(const char *name, const void *letters) {
     return std::strchr(static_cast<const char *>(letters), name[0]) == nullptr;
 }
 
+// The same as a filter, which is given each name's length too.
+bool takes_first_letter_not_in(const char *name, std::size_t length, const void *letters) {
+    EXPECT_EQ(length, std::strlen(name)) << name;
+    return first_letter_not_in(name, letters);
+}
+
 TEST(Find, NextTakingReportsWhatNextWouldBarTheRefusedFilesAndCountsThem) {
     list_dir();
     for (const int mask : {0, int{attr_directory}, 0x16, 0x16 | find_names_only}) {
@@ -140,7 +146,7 @@ TEST(Find, NextTakingReportsWhatNextWouldBarTheRefusedFilesAndCountsThem) {
         ASSERT_EQ(dos_find_first("A:\\LIST\\*.*", mask, &record), 0);
         do {
             reported.push_back(record.name);
-        } while (dos_find_next_taking(&record, first_letter_not_in, refused, &passed) == 0);
+        } while (dos_find_next_taking(&record, takes_first_letter_not_in, refused, &passed) == 0);
         EXPECT_EQ(dos_errno, dos_no_more_files);
         EXPECT_EQ(reported, expected);
         EXPECT_EQ(passed, 7 + expected_passed);
