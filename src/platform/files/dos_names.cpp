@@ -83,14 +83,20 @@ bool stem_names_a_device(const char *name, std::size_t stem) {
     if (stem != 3 && stem != 4 && stem != 6) {
         return false;
     }
-    static const char *const devices[] = {"NUL", "CON", "PRN", "AUX", "CLOCK$"};
+    if (stem == 6) {
+        return std::memcmp(name, "CLOCK$", 6) == 0;
+    }
+    if (stem == 4) {
+        return (std::memcmp(name, "COM", 3) == 0 || std::memcmp(name, "LPT", 3) == 0) &&
+               name[3] >= '1' && name[3] <= '9';
+    }
+    static const char devices[][4] = {"NUL", "CON", "PRN", "AUX"};
     for (const char *device : devices) {
-        if (stem == std::strlen(device) && std::memcmp(name, device, stem) == 0) {
+        if (std::memcmp(name, device, 3) == 0) {
             return true;
         }
     }
-    return stem == 4 && (std::memcmp(name, "COM", 3) == 0 || std::memcmp(name, "LPT", 3) == 0) &&
-           name[3] >= '1' && name[3] <= '9';
+    return false;
 }
 
 // The same for a plain name, whose stem ends at its dot.
