@@ -11,7 +11,7 @@ import pytest
 
 from support.interpreters import script
 from support.programs import KV_COMMAND, KV_ZAPR
-from support.pty_session import child_of, in_bash_with_stty, quick, read_mark
+from support.pty_session import CURSOR_REQUEST, child_of, in_bash_with_stty, quick, read_mark
 from support.report import prompts, totals
 from support.texts import ASK
 from support.trees import make_canary, manifest, manifest_changes, put_file
@@ -170,26 +170,33 @@ def test_ctrl_z_gives_the_terminal_back_and_fg_takes_it_again(tree, tmp_path, pt
     s.finish()
 
 
-def test_key_typed_during_a_deletion_is_shown_only_when_read(tree, tmp_path, pty_session):
-    marks = str(tmp_path)
-    slow = script(marks, "slow", f'touch {marks}/running\n'
+def slow_interpreter(marks):
+    """A COMSPEC that marks that a deletion has begun and holds it until the test makes the
+    mark "go"."""
+    return script(marks, "slow", f'touch {marks}/running\n'
                   f'while [ ! -e {marks}/go ]; do sleep 0.02; done\n'
                   f'exec {KV_COMMAND} "$@"')
+
+
+def wait_for_mark(s, marks, name):
+    assert s.wait_until(lambda: os.path.exists(os.path.join(marks, name))), s.raw[-200:]
+
+
+def test_key_typed_during_a_deletion_is_shown_only_when_read(tree, tmp_path, pty_session):
+    marks = str(tmp_path)
     # The terminal echoes as a user's does, until the run sets its mode.
     s = quick(pty_session(["/bin/sh", "-c", 'stty echo; exec "$0" "$@"', KV_ZAPR, MASK],
-                          drives=tree["drives"], COMSPEC=slow))
-    s.wait_for(ASK)
+                          drives=tree["drives"], COMSPEC=slow_interpreter(marks)))
+    s.wait_for(ASK + CURSOR_REQUEST)  # the mode is set: from now on only the run echoes
     s.send(b"y")
-    deadline = time.monotonic() + 10
-    while not os.path.exists(os.path.join(marks, "running")):
-        assert time.monotonic() < deadline and s.pump(0.02), s.raw[-200:]
+    wait_for_mark(s, marks, "running")
     s.send(b"x")
     s.settle(0.3)
     assert prompt_row(s, 0).endswith("(Y/N/Q)? y")  # the x is not shown yet
     open(os.path.join(marks, "go"), "w").close()
     s.wait_for(b"F01.BAK" + ASK)
-    s.settle(0.3)
-    assert prompt_row(s, 1).endswith("(Y/N/Q)? x")  # read, and so shown, at this prompt
+    # read, and so shown, at this prompt
+    assert s.wait_until(lambda: prompt_row(s, 1).endswith("(Y/N/Q)? x")), s.screen.display
     s.send(b"n")
     assert s.finish() == 0
     assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))

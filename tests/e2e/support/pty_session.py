@@ -13,6 +13,11 @@ from .programs import dos_env
 from .report import prompts
 
 
+# What the program writes to ask the terminal where the cursor is. It is written once the
+# program has set the terminal's mode, so from then on a key typed is its to read and echo.
+CURSOR_REQUEST = b"\x1b[6n"
+
+
 class Terminal(enum.Enum):
     ANSWERING = 0
     SILENT = 1
@@ -73,6 +78,14 @@ class PtySession:
                 calm_since = time.monotonic()
             elif time.monotonic() - calm_since >= quiet:
                 return
+
+    def wait_until(self, condition, timeout=10):
+        """Pumps until condition() holds or the timeout has passed; condition()'s last value."""
+        deadline = time.monotonic() + timeout
+        while not condition() and time.monotonic() < deadline:
+            if not self.pump():
+                break
+        return condition()
 
     def send(self, data):
         self.child.send(data)
