@@ -209,6 +209,28 @@ def test_terminal_that_never_answers_leaves_the_cursor_unknown(pty_session):
     assert b"asking\ncursor unknown\ndone\n" in screen_text(s.raw)
 
 
+# A terminal that answers the first request only after the probe has given up on it: the
+# late report is read with a key, or is waiting when the probe asks again. Either way the
+# second request is answered by its own report, at the row the probe is on by then.
+LATE_REPORT_CASES = {
+    "read_with_a_key": (["key", "say", "x"], b"k", 4),
+    "waiting_at_the_next_request": (["delay", "300", "say", "x"], b"", 3),
+}
+
+
+@pytest.mark.parametrize("steps,typed,row", LATE_REPORT_CASES.values(),
+                         ids=LATE_REPORT_CASES.keys())
+def test_report_that_comes_late_is_never_taken_for_the_next_request(pty_session, steps,
+                                                                     typed, row):
+    s = pty_session([PROBE, "cursor", *steps, "cursor", "say", "done"],
+                    terminal=Terminal.HOLDING)
+    s.wait_for("cursor unknown")
+    s.release_and_answer()
+    s.send(typed)
+    s.wait_for("done")
+    assert re.findall(rb"cursor (\d+) (\d+)", s.raw) == [(b"1", b"%d" % row)]
+
+
 @pytest.mark.parametrize("term", [None, "dumb"], ids=["term_unset", "term_dumb"])
 def test_terminal_that_cannot_answer_is_not_asked(pty_session, term):
     s = pty_session([PROBE, "cursor", "move", "3", "3", "say", "done"], TERM=term)

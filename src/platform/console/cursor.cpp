@@ -1,9 +1,12 @@
 // The cursor position, by the terminal's own report. Keys typed before the report arrives
 // stay with the keyboard for the reads after; a terminal that does not answer in time
 // leaves the position unknown rather than holding the program, and one that cannot answer
-// (TERM unset or dumb) is not asked.
+// (TERM unset or dumb) is not asked. A report carries nothing that tells which request it
+// answers, so the reports still owed for requests given up on are counted, and each report
+// that comes is taken for the oldest: a late one never places a later prompt's echo.
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/console/cursor_reports.h"
 #include "platform/console/key_ahead.h"
 #include "platform/console/key_decode.h"
 #include "platform/console/terminal.h"
@@ -17,6 +20,9 @@
 namespace {
 
 constexpr long report_wait_ms = 200;
+
+// Requests given up on whose reports have not come yet.
+int reports_owed = 0;
 
 long now_ms() {
     struct timespec now {};
@@ -37,6 +43,10 @@ int await_report(KeyAhead *ahead, int fd, int *column, int *row) {
         CursorReport report{};
         if (find_cursor_report(ahead->bytes, ahead->count, &report) == 1) {
             key_ahead_remove(ahead, report.start, report.length);
+            if (reports_owed > 0) {
+                --reports_owed; // an earlier request's, come late
+                continue;
+            }
             *column = report.column;
             *row = report.row;
             return 0;
@@ -89,10 +99,23 @@ int con_get_cursor(int *column, int *row) {
     static const char request[] = "\x1b[6n";
     term_write(request, sizeof request - 1);
     int found = await_report(ahead, fd, column, row);
+    if (found != 0) {
+        ++reports_owed;
+    }
     if (!keyboard) {
         term_give_back(fd);
     }
     return found;
+}
+
+void cursor_report_came_late() {
+    if (reports_owed > 0) {
+        --reports_owed;
+    }
+}
+
+void cursor_reports_forget() {
+    reports_owed = 0;
 }
 
 void con_set_cursor(int column, int row) {

@@ -18,8 +18,8 @@ struct KeyAhead {
 // typed before its answer there for the reads after it.
 KeyAhead *keyboard_ahead();
 
-// Forgets the keyboard's bytes ahead, the key sequence begun and the scan code owed (the
-// test build's reset).
+// Forgets the keyboard's bytes ahead, the key sequence begun, the scan code owed and the
+// cursor reports owed (the test build's reset).
 void keyboard_forget();
 
 void key_ahead_remove(KeyAhead *ahead, std::size_t start, std::size_t length);

@@ -2,6 +2,7 @@
 // scan code. A terminal's sequences are decoded; a file or pipe gives its bytes as they are.
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/console/cursor_reports.h"
 #include "platform/console/key_ahead.h"
 #include "platform/console/key_decode.h"
 #include "platform/console/terminal.h"
@@ -78,6 +79,15 @@ KeyDecoded decode_first(KeyAhead *ahead, int fd) {
     return key_decode(&decoder, input, key_no_more_follow);
 }
 
+// A whole cursor report among the keys answers a request given up on; it is dropped.
+void note_late_report(const KeyAhead *ahead, const KeyDecoded &key) {
+    CursorReport report{};
+    if (key.status == key_dropped && find_cursor_report(ahead->bytes, key.length, &report) == 1 &&
+        report.start == 0 && report.length == key.length) {
+        cursor_report_came_late();
+    }
+}
+
 // Decodes the next key from the bytes ahead, reading more while a sequence is unfinished.
 int next_terminal_key(KeyAhead *ahead, int fd) {
     for (;;) {
@@ -100,6 +110,7 @@ int next_terminal_key(KeyAhead *ahead, int fd) {
             text_bytes_owed = key.length - 1;
             return take_first_byte(ahead);
         }
+        note_late_report(ahead, key);
         key_ahead_remove(ahead, 0, key.length);
         if (key.status == key_decoded) {
             pending_scan_code = key.scan_code;
@@ -155,4 +166,5 @@ void keyboard_forget() {
     text_bytes_owed = 0;
     decoder = KeyDecoder{key_open_none, 0};
     *keyboard_ahead() = KeyAhead{};
+    cursor_reports_forget();
 }

@@ -11,7 +11,8 @@ import pytest
 
 from support.interpreters import script
 from support.programs import KV_COMMAND, KV_ZAPR
-from support.pty_session import CURSOR_REQUEST, child_of, in_bash_with_stty, quick, read_mark
+from support.pty_session import (CURSOR_REQUEST, Terminal, child_of, in_bash_with_stty, quick,
+                                 read_mark)
 from support.report import prompts, totals
 from support.texts import ASK
 from support.trees import make_canary, manifest, manifest_changes, put_file
@@ -199,5 +200,25 @@ def test_key_typed_during_a_deletion_is_shown_only_when_read(tree, tmp_path, pty
     assert s.wait_until(lambda: prompt_row(s, 1).endswith("(Y/N/Q)? x")), s.screen.display
     s.send(b"n")
     assert s.finish() == 0
+    assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
+    assert os.path.exists(os.path.join(tree["drive"], b"F01.BAK"))
+
+
+def test_late_cursor_report_is_not_taken_for_the_next_prompts(tree, tmp_path, pty_session):
+    """A terminal that answers after the run has given up on its report (a slow link): the
+    report, come during the deletion, must not put the next answer's echo on this line."""
+    marks = str(tmp_path)
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"],
+                          COMSPEC=slow_interpreter(marks), terminal=Terminal.HOLDING))
+    s.wait_for(ASK + CURSOR_REQUEST)
+    s.send(b"y")  # taken once the run has given up on the report
+    wait_for_mark(s, marks, "running")
+    s.release_and_answer()
+    open(os.path.join(marks, "go"), "w").close()
+    s.wait_for(b"F01.BAK" + ASK + CURSOR_REQUEST)
+    s.send(b"n")
+    assert s.finish() == 0
+    assert prompt_row(s, 0).endswith("(Y/N/Q)? y")
+    assert prompt_row(s, 1).endswith("(Y/N/Q)? n")
     assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
     assert os.path.exists(os.path.join(tree["drive"], b"F01.BAK"))

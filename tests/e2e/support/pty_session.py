@@ -21,6 +21,7 @@ CURSOR_REQUEST = b"\x1b[6n"
 class Terminal(enum.Enum):
     ANSWERING = 0
     SILENT = 1
+    HOLDING = 2  # keeps its answers until the test releases them, as a slow link would
 
 
 class PtySession:
@@ -37,8 +38,11 @@ class PtySession:
             argv[0], argv[1:], env=dos_env(drives, **extra_env), cwd=cwd,
             dimensions=(lines, columns), echo=False,
         )
+        self.held = []
         if terminal is Terminal.ANSWERING:
             self.screen.write_process_input = lambda data: self.child.send(data)
+        elif terminal is Terminal.HOLDING:
+            self.screen.write_process_input = self.held.append
         else:
             self.screen.write_process_input = lambda data: None
 
@@ -89,6 +93,12 @@ class PtySession:
 
     def send(self, data):
         self.child.send(data)
+
+    def release_and_answer(self):
+        """A holding terminal sends the answers it kept, late, and answers at once after."""
+        self.screen.write_process_input = lambda data: self.child.send(data)
+        while self.held:
+            self.child.send(self.held.pop(0))
 
     def finish(self, timeout=20):
         """Pumps to the child's end; returns its exit status (or -signal)."""
