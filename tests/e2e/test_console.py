@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from support.programs import CONSOLE_PROBE, run
+from support.programs import CONSOLE_PROBE, bound, run
 from support.pty_session import Terminal
 from support.report import screen_text
 
@@ -29,7 +29,7 @@ def in_key_mode(session):
 
 
 def wait_key_mode(session, timeout=5):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + bound(timeout)
     while not in_key_mode(session):
         assert time.monotonic() < deadline, f"no key read began; got {session.raw[-200:]!r}"
         session.pump(0.01)
@@ -37,7 +37,7 @@ def wait_key_mode(session, timeout=5):
 
 def wait_end(session, timeout=10):
     """Pumps until the child has ended, leaving the terminal open."""
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + bound(timeout)
     while session.child.isalive():
         assert time.monotonic() < deadline, "the probe did not end"
         session.pump(0.02)
@@ -246,7 +246,8 @@ def test_without_a_terminal_the_screen_services_do_nothing():
 
 
 def test_output_to_a_terminal_goes_out_at_once(pty_session):
-    s = pty_session([PROBE, "say", "first", "delay", "3000"])
+    # The delay outlasts the wait for the text.
+    s = pty_session([PROBE, "say", "first", "delay", str(bound(3) * 1000)])
     s.wait_for("first", timeout=2)
     assert s.child.isalive()
 
@@ -311,7 +312,8 @@ def test_delay_is_real():
 def test_ctrl_break_reaches_the_program_during_a_delay(pty_session):
     # The delay outlasts the bound on the run's end, so only a break taken during the
     # delay ends the run in time.
-    s = pty_session([PROBE, "break", "say", "start", "delay", "120000", "say", "late"])
+    s = pty_session([PROBE, "break", "say", "start", "delay", str(bound(120) * 1000), "say",
+                     "late"])
     s.wait_for("start")
     s.send(b"\x03")
     s.wait_for("break")

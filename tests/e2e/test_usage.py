@@ -4,7 +4,7 @@ import time
 
 import pytest
 
-from support.programs import KV_ZAPR, zapr
+from support.programs import KV_ZAPR, bound, zapr
 from support.report import screen_text
 from support.texts import BEL, CLEAR_SCREEN, CLOSING, PAGE_PROMPT, USAGE
 
@@ -24,7 +24,7 @@ KEY_CASES = {
 
 def wait_for_prompts(session, count, timeout=10):
     """Pumps until `count` page prompts have arrived; False if the child ended first."""
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + bound(timeout)
     while screen_text(session.raw).count(PAGE_PROMPT) < count:
         assert time.monotonic() < deadline, f"waiting for prompt {count}: {session.raw[-200:]!r}"
         if not session.pump():

@@ -8,7 +8,7 @@ import time
 import pytest
 
 from support.interpreters import script
-from support.programs import KV_ZAPR
+from support.programs import KV_ZAPR, bound
 from support.pty_session import in_bash_with_stty, quick, read_mark
 from support.report import totals
 from support.texts import ASK, CLOSING, CTRL_BREAK
@@ -58,7 +58,7 @@ def test_ctrl_c_in_the_middle_of_an_unprompted_run(tree, tmp_path, pty_session):
     s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
                     drives=tree["drives"])
     first = os.path.join(tree["drive"], b"F0020.BAK")
-    deadline = time.monotonic() + 30
+    deadline = time.monotonic() + bound(30)
     while os.path.exists(first):
         assert time.monotonic() < deadline, s.raw[-300:]
         s.pump(0.01)
@@ -74,7 +74,7 @@ def test_ctrl_c_while_the_interpreter_runs(tree, tmp_path, pty_session):
     before = manifest(tree["drive"], tree["canary"])
     s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
                     drives=tree["drives"], COMSPEC=sleeper)
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + bound(20)
     while not os.path.exists(os.path.join(marks, "children")):
         assert time.monotonic() < deadline, s.raw[-300:]
         s.pump(0.05)
@@ -95,7 +95,7 @@ def test_ctrl_c_twice_while_the_interpreter_runs(tree, tmp_path, pty_session):
     before = manifest(tree["drive"], tree["canary"])
     s = quick(pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),
                           drives=tree["drives"], COMSPEC=sleeper))
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + bound(20)
     while not os.path.exists(os.path.join(marks, "children")):
         assert time.monotonic() < deadline, s.raw[-300:]
         s.pump(0.05)
@@ -112,7 +112,7 @@ def test_ctrl_c_at_the_usage_pages_is_a_key(tmp_path, pty_session):
     marks = str(tmp_path)
     s = quick(pty_session(in_bash_with_stty([KV_ZAPR], marks)))
     for page in range(1, 6):
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + bound(10)
         while s.raw.count(b"PRESS ANY KEY TO CONTINUE:") < page:
             assert time.monotonic() < deadline and s.pump(0.05), s.raw[-200:]
         s.send(b"\x03")

@@ -12,7 +12,7 @@ import time
 import pytest
 
 from support.interpreters import build_recorder, script
-from support.programs import KV_COMMAND, KV_ZAPR, zapr
+from support.programs import KV_COMMAND, KV_ZAPR, bound, zapr
 from support.pty_session import (answer_every_prompt, child_of, in_bash_with_stty, quick,
                                  read_mark)
 from support.report import lines_after, prompts, status_told, totals
@@ -214,7 +214,7 @@ def test_interpreter_that_hangs_until_ctrl_c(tree, tmp_path, pty_session):
     before = manifest(tree["drive"], tree["canary"])
     s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", MASK], marks), drives=tree["drives"],
                     COMSPEC=hang)
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + bound(20)
     while not os.path.exists(os.path.join(marks, "child")):
         assert time.monotonic() < deadline, s.raw
         s.pump(0.05)
@@ -263,7 +263,7 @@ def end_by_sighup(s, pid):
 
 def end_at_usage_pages(s, pid):
     for page in range(1, 6):
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + bound(10)
         while s.raw.count(b"PRESS ANY KEY TO CONTINUE:") < page:
             assert time.monotonic() < deadline and s.pump(0.05), s.raw[-200:]
         s.send(b"\x1b[A")

@@ -11,7 +11,7 @@ import time
 import pytest
 
 from support.interpreters import HERE as SUPPORT, script
-from support.programs import KV_COMMAND, zapr
+from support.programs import KV_COMMAND, bound, zapr
 from support.report import lines_after, totals
 from support.texts import UNABLE
 from support.trees import manifest, manifest_changes, put_file
@@ -40,7 +40,7 @@ def fuse_drive(tmp_path):
         put_file(os.fsencode(directory), name)
     server = subprocess.Popen([sys.executable, PASSTHROUGH, src, mnt],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + bound(10)
     while not os.path.ismount(mnt) and server.poll() is None and time.monotonic() < deadline:
         time.sleep(0.05)
     try:

@@ -10,7 +10,7 @@ import time
 import pytest
 
 from support.interpreters import script
-from support.programs import KV_COMMAND, KV_ZAPR
+from support.programs import KV_COMMAND, KV_ZAPR, bound
 from support.pty_session import (CURSOR_REQUEST, Terminal, child_of, in_bash_with_stty, quick,
                                  read_mark)
 from support.report import prompts, totals
@@ -139,7 +139,7 @@ def run_line(s, line, end=b"\r"):
     """Types a line at the shell and waits for the shell's next prompt."""
     seen = s.raw.count(b"sh> ")
     s.send(line.encode() + end)
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + bound(20)
     while s.raw.count(b"sh> ") <= seen:
         assert time.monotonic() < deadline and s.pump(0.05), s.raw[-300:]
 

@@ -16,6 +16,15 @@ KV_SEAL = os.path.abspath(os.path.join(BIN_DIR, "kv-seal"))
 CONSOLE_PROBE = os.path.abspath(os.path.join(BIN_DIR, "console_probe"))
 # The sanitizers slow a run tenfold and reserve terabytes of address space.
 SANITIZED = "asan" in BIN_DIR or os.environ.get("KV_SANITIZED") == "1"
+# ctest's time scale for the build (larger for the sanitizers' or a slow machine): every
+# wait's bound is multiplied by it, as each entry's limit is. A wait that is met costs
+# nothing more for it.
+TIME_SCALE = int(os.environ.get("KV_TEST_TIME_SCALE", "4" if SANITIZED else "1"))
+
+
+def bound(seconds):
+    """How long a wait given as `seconds` on a quick build may last here."""
+    return seconds * TIME_SCALE
 
 
 class Peak(enum.Enum):
@@ -53,11 +62,11 @@ def run(argv, drives=None, input=b"", cwd=None, timeout=60, preexec_fn=None, std
         stdout=subprocess.PIPE if stdout is None else stdout, stderr=subprocess.PIPE,
         preexec_fn=preexec_fn, start_new_session=True)
     try:
-        out, err = child.communicate(input, timeout)
+        out, err = child.communicate(input, bound(timeout))
     except subprocess.TimeoutExpired:
         os.killpg(child.pid, signal.SIGKILL)
         child.communicate()
-        raise AssertionError(f"{list(argv)[:3]} did not end within {timeout} s")
+        raise AssertionError(f"{list(argv)[:3]} did not end within {bound(timeout)} s")
     status = child.returncode
     result = subprocess.CompletedProcess(argv, status, out, err)
     if peak_file is not None:

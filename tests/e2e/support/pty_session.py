@@ -9,7 +9,7 @@ import time
 import pexpect
 import pyte
 
-from .programs import dos_env
+from .programs import bound, dos_env
 from .report import prompts
 
 
@@ -61,7 +61,7 @@ class PtySession:
     def wait_for(self, text, timeout=10):
         """Pumps until the raw output holds text (bytes or str); fails after timeout."""
         want = text.encode() if isinstance(text, str) else text
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + bound(timeout)
         while want not in self.raw:
             if time.monotonic() > deadline:
                 raise AssertionError(f"timed out waiting for {want!r}; got {self.raw[-400:]!r}")
@@ -71,7 +71,7 @@ class PtySession:
 
     def settle(self, quiet=0.3, timeout=10):
         """Pumps until the child has been silent for `quiet` seconds."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + bound(timeout)
         last = len(self.raw)
         calm_since = time.monotonic()
         while time.monotonic() < deadline:
@@ -85,7 +85,7 @@ class PtySession:
 
     def wait_until(self, condition, timeout=10):
         """Pumps until condition() holds or the timeout has passed; condition()'s last value."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + bound(timeout)
         while not condition() and time.monotonic() < deadline:
             if not self.pump():
                 break
@@ -102,7 +102,7 @@ class PtySession:
 
     def finish(self, timeout=20):
         """Pumps to the child's end; returns its exit status (or -signal)."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + bound(timeout)
         while self.pump():
             if time.monotonic() > deadline:
                 self.child.kill(9)
@@ -128,7 +128,7 @@ def answer_every_prompt(session, key=b"Y", timeout=120):
     """Answers each prompt as it appears, with `key`, or with key(path shown) when it is a
     function; returns the child's exit status."""
     quick(session)
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + bound(timeout)
     answered = 0
     while True:
         alive = session.pump(timeout=0.02)
@@ -162,7 +162,7 @@ def read_mark(marks, name):
 def child_of(pid):
     """The pid of the one child of pid (the program under the bash line), waiting for it
     to appear."""
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + bound(10)
     while time.monotonic() < deadline:
         try:
             with open(f"/proc/{pid}/task/{pid}/children") as f:
