@@ -12,7 +12,7 @@ import time
 import pytest
 
 from support.programs import CONSOLE_PROBE, bound, run
-from support.pty_session import Terminal
+from support.pty_session import Terminal, split_across_reads
 from support.report import screen_text
 
 
@@ -96,12 +96,12 @@ def test_lone_escape_gives_27_without_waiting_for_more(pty_session):
 
 
 def test_sequence_split_across_writes_is_one_key(pty_session):
-    s = pty_session([PROBE, "key", "key", "say", "done"])
-    s.child.delaybeforesend = None
-    wait_key_mode(s)
-    s.send(b"\x1b[")
-    time.sleep(0.01)
-    s.send(b"A")
+    def ready():
+        s = pty_session([PROBE, "key", "key", "say", "done"])
+        wait_key_mode(s)
+        return s
+
+    s = split_across_reads(ready, b"\x1b[", b"A")
     s.wait_for("done")
     assert codes(s.raw) == [0, 72]
 

@@ -4,6 +4,7 @@ stopped, continued or ended by a signal: only a key answers, and the terminal is
 every time."""
 
 import os
+import re
 import signal
 import time
 
@@ -11,25 +12,39 @@ import pytest
 
 from support.interpreters import script
 from support.programs import KV_COMMAND, KV_ZAPR, bound
-from support.pty_session import (CURSOR_REQUEST, Terminal, child_of, in_bash_with_stty, quick,
-                                 read_mark)
+from support.pty_session import (CURSOR_REQUEST, Terminal, child_of, in_bash_with_stty,
+                                 in_run_mode, quick, read_mark, split_across_reads,
+                                 wait_until_read)
 from support.report import prompts, totals
 from support.texts import ASK
 from support.trees import make_canary, manifest, manifest_changes, put_file
 
 
 MASK = "A:\\*.BAK"
+CURSOR_PLACED = re.compile(rb"\x1b\[\d+;\d+H")
 
 
-@pytest.fixture
-def tree(tmp_path):
-    base = os.fsencode(tmp_path)
+def make_tree(base):
+    base = os.fsencode(base)
     drive = os.path.join(base, b"drive")
     os.makedirs(drive)
     for name in (b"F00.BAK", b"F01.BAK"):
         put_file(drive, name)
     canary = make_canary(base)
     return {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
+
+
+@pytest.fixture
+def tree(tmp_path):
+    return make_tree(tmp_path)
+
+
+def wait_for_key_read(s):
+    """Waits for the prompt and its cursor request (the run has set the terminal's mode),
+    then for the cursor to be placed, which follows the report: the run reads its key. A
+    report come too late places nothing, and the run reads its key all the same."""
+    s.wait_for(ASK + CURSOR_REQUEST)
+    s.wait_until(lambda: CURSOR_PLACED.search(s.raw, s.raw.rindex(CURSOR_REQUEST)), timeout=1)
 
 
 def prompt_row(s, nth=0):
@@ -86,27 +101,39 @@ def test_terminal_sequences_do_not_answer_a_prompt(tree, pty_session, writes):
     assert totals(s.raw) == (0, 1, 0)
 
 
-def test_sequence_split_across_writes_does_not_answer(tree, pty_session):
-    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
-    s.wait_for(ASK)
-    for head, tail in ((b"\x1b[M", b" yy"), (b"\x1b", b"]2;yes\x07"), (b"\x1b[<0;8", b"9;121M")):
-        s.send(head)
-        time.sleep(0.01)
-        s.send(tail)
-        s.settle(0.2)
+# Sequences whose bodies hold y, sent in two reads: the second comes within the wait for it.
+SPLITS = {
+    "x10_mouse": (b"\x1b[M", b" yy"),
+    "osc": (b"\x1b", b"]2;yes\x07"),
+    "sgr_mouse": (b"\x1b[<0;8", b"9;121M"),
+}
+
+
+@pytest.mark.parametrize("head,tail", SPLITS.values(), ids=SPLITS.keys())
+def test_sequence_split_across_writes_does_not_answer(tmp_path, pty_session, head, tail):
+    trees = []
+
+    def ready():
+        trees.append(make_tree(tmp_path / str(len(trees))))
+        s = quick(pty_session([KV_ZAPR, MASK], drives=trees[-1]["drives"]))
+        wait_for_key_read(s)
+        return s
+
+    s = split_across_reads(ready, head, tail)
+    s.settle(0.2)
     assert s.raw.count(ASK) == 1
     assert prompt_row(s).endswith("(Y/N/Q)?")
     s.send(b"q")
     assert s.finish() == 0
-    assert os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
+    assert os.path.exists(os.path.join(trees[-1]["drive"], b"F00.BAK"))
 
 
 def test_key_after_a_lone_escape_answers(tree, pty_session):
     """Esc with nothing after it at once is the Esc key; the y pressed after it is a y."""
     s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
-    s.wait_for(ASK)
+    wait_for_key_read(s)
     s.send(b"\x1b")
-    s.settle(0.2)
+    wait_until_read(s)  # the y comes in a read of its own, as a key pressed after
     s.send(b"y")
     s.wait_for(b"F01.BAK" + ASK)
     s.send(b"q")
@@ -119,8 +146,7 @@ def test_ending_signal_at_a_prompt_gives_the_terminal_back(tree, tmp_path, pty_s
     marks = str(tmp_path)
     before = manifest(tree["drive"], tree["canary"])
     s = pty_session(in_bash_with_stty([KV_ZAPR, MASK], marks), drives=tree["drives"])
-    s.wait_for(ASK)
-    s.settle(0.1)
+    wait_for_key_read(s)
     os.kill(child_of(s.child.pid), sig)
     assert s.finish() == 0
     assert read_mark(marks, "status") == str(128 + sig)
@@ -151,16 +177,19 @@ def test_ctrl_z_gives_the_terminal_back_and_fg_takes_it_again(tree, tmp_path, pt
     s = shell_session(pty_session, shell, tree)
     run_line(s, f"stty -g > {marks}/before")
     s.send(f"{KV_ZAPR} '{MASK}'\r".encode())
-    s.wait_for(ASK)
-    s.settle(0.2)
+    wait_for_key_read(s)
     seen = s.raw.count(b"sh> ")
     s.send(b"\x1a")
     while s.raw.count(b"sh> ") <= seen:
         assert s.pump(0.05), s.raw[-300:]
     run_line(s, f"stty -g > {marks}/stopped")
     assert read_mark(marks, "stopped") == read_mark(marks, "before")
+    named = s.raw.count(KV_ZAPR.encode())
     s.send(b"fg\r")
-    s.settle(0.5)
+    # The shell names the job it continues, its own mode given back; the run then takes
+    # the terminal again.
+    assert s.wait_until(lambda: s.raw.count(KV_ZAPR.encode()) > named), s.raw[-300:]
+    assert s.wait_until(lambda: in_run_mode(s)), s.raw[-300:]
     s.send(b"y")  # one key, no Enter
     s.wait_for(b"F01.BAK" + ASK)
     assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))

@@ -4,6 +4,9 @@ a terminal that cannot, never answers); answering kv-zapr's prompts as they come
 
 import enum
 import os
+import select
+import signal
+import termios
 import time
 
 import pexpect
@@ -115,6 +118,91 @@ class PtySession:
     def line(self, row):
         """Row `row` (0-based) of the emulated screen, trailing blanks removed."""
         return self.screen.display[row].rstrip()
+
+
+# How long the program waits for the rest of a key sequence once its first bytes are read.
+SEQUENCE_WAIT = 0.05
+
+
+def in_run_mode(session):
+    """Whether the child's terminal is in the mode a run keeps it in: non-canonical, no echo."""
+    return not termios.tcgetattr(session.child.child_fd)[3] & (termios.ICANON | termios.ECHO)
+
+
+def keyboard_of(session):
+    """The child's terminal, opened from this side as the child reads it; close it before
+    the child's end is awaited, or its end never shows."""
+    pid = session.child.pid
+    return os.open(os.readlink(f"/proc/{pid}/fd/0"), os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+
+
+def unread_input(tty):
+    """Whether bytes sent to the child wait in its terminal, not yet read."""
+    return bool(select.select([tty], [], [], 0)[0])
+
+
+def wait_until_read(session):
+    """Pumps until the child has read every byte sent to it (its terminal in its key mode)."""
+    tty = keyboard_of(session)
+    try:
+        assert session.wait_until(lambda: not unread_input(tty)), session.raw[-200:]
+    finally:
+        os.close(tty)
+
+
+def stop(pid):
+    """Stops pid and waits until it has; the time the stop was sent."""
+    os.kill(pid, signal.SIGSTOP)
+    sent = time.monotonic()
+    deadline = sent + bound(10)
+    while True:
+        with open(f"/proc/{pid}/stat") as f:
+            if f.read().rsplit(")", 1)[1].split()[0] in ("T", "t"):
+                return sent
+        assert time.monotonic() < deadline, f"{pid} did not stop"
+        time.sleep(0.001)
+
+
+def send_split(session, head, tail):
+    """Sends a key sequence as two reads, the tail coming while the child still waits for
+    the rest: the child is stopped once it has read the head alone and before its wait can
+    have run out, given the tail, and continued (a continued child waits afresh). No pause
+    of this side can stretch the gap past the wait. False when the child could not be
+    stopped in time; it then goes on with the head alone."""
+    pid = session.child.pid
+    quick(session)
+    tty = keyboard_of(session)
+    try:
+        start = time.monotonic()  # the child's wait cannot begin before
+        session.send(head)
+        deadline = start + bound(10)
+        while True:
+            while unread_input(tty) and time.monotonic() - start < SEQUENCE_WAIT / 2:
+                pass
+            in_time = stop(pid) - start < SEQUENCE_WAIT
+            read = not unread_input(tty)
+            if read or not in_time or time.monotonic() > deadline:
+                break
+            start = time.monotonic()  # the head still unread: let the child go on to it
+            os.kill(pid, signal.SIGCONT)
+        split = in_time and read
+        if split:
+            session.send(tail)
+        os.kill(pid, signal.SIGCONT)
+        return split
+    finally:
+        os.close(tty)
+
+
+def split_across_reads(start, head, tail, attempts=5):
+    """A session from start() (ready for a key) that was sent head and tail by send_split;
+    a session that could not be stopped in time is ended and another started."""
+    for _ in range(attempts):
+        session = start()
+        if send_split(session, head, tail):
+            return session
+        session.child.kill(9)
+    raise AssertionError(f"the child was never stopped within {SEQUENCE_WAIT} s of a read")
 
 
 def quick(session):
