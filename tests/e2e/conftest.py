@@ -8,7 +8,7 @@ from support.pty_session import PtySession
 
 @pytest.fixture
 def pty_session():
-    """Starts PtySessions, and kills any still running when the test ends."""
+    """Starts PtySessions, and ends and closes them all when the test ends."""
     sessions = []
 
     def start(argv, **kw):
@@ -18,8 +18,7 @@ def pty_session():
 
     yield start
     for s in sessions:
-        if s.child.isalive():
-            s.child.kill(9)
+        s.close()
 
 
 @pytest.fixture

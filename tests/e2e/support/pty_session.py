@@ -42,8 +42,10 @@ class PtySession:
             dimensions=(lines, columns), echo=False,
         )
         self.held = []
+        # The answers go straight to the child: the screen holds no reference back to the
+        # session, which is freed as soon as it is dropped rather than by the collector.
         if terminal is Terminal.ANSWERING:
-            self.screen.write_process_input = lambda data: self.child.send(data)
+            self.screen.write_process_input = self.child.send
         elif terminal is Terminal.HOLDING:
             self.screen.write_process_input = self.held.append
         else:
@@ -99,7 +101,7 @@ class PtySession:
 
     def release_and_answer(self):
         """A holding terminal sends the answers it kept, late, and answers at once after."""
-        self.screen.write_process_input = lambda data: self.child.send(data)
+        self.screen.write_process_input = self.child.send
         while self.held:
             self.child.send(self.held.pop(0))
 
@@ -114,6 +116,16 @@ class PtySession:
         if self.child.exitstatus is not None:
             return self.child.exitstatus
         return -self.child.signalstatus
+
+    def close(self):
+        """Ends the child if it still runs and closes its terminal now: left to the garbage
+        collector, the closing would sleep inside some later session, whose program then
+        waits in vain for its cursor report."""
+        if self.child.isalive():
+            self.child.kill(9)
+            self.child.wait()
+        self.child.delayafterclose = 0
+        self.child.close(force=True)
 
     def line(self, row):
         """Row `row` (0-based) of the emulated screen, trailing blanks removed."""
@@ -201,7 +213,7 @@ def split_across_reads(start, head, tail, attempts=5):
         session = start()
         if send_split(session, head, tail):
             return session
-        session.child.kill(9)
+        session.close()
     raise AssertionError(f"the child was never stopped within {SEQUENCE_WAIT} s of a read")
 
 
