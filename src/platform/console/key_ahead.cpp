@@ -1,10 +1,11 @@
 // Reading the keyboard into the bytes kept ahead. The wait is a poll, which a signal always
-// interrupts whatever the handler's flags, so a Ctrl-Break reaches the program at once.
+// interrupts whatever the handler's flags, and which a press that came just before it ends
+// too, so a Ctrl-Break reaches the program at once.
 #include "platform/console/key_ahead.h"
+#include "platform/process/interrupt_wait.h"
 
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +22,7 @@ FillResult await_input(KeyAhead *ahead, int fd, int timeout_ms) {
     struct pollfd watch {};
     watch.fd = fd;
     watch.events = POLLIN;
-    int ready = poll(&watch, 1, timeout_ms);
+    int ready = poll_ended_by_interrupt(&watch, 1, timeout_ms);
     if (ready < 0) {
         return errno == EINTR ? fill_interrupted : end_of(ahead);
     }

@@ -4,9 +4,12 @@
 // terminal back (terminal_signals.cpp).
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/process/interrupt_wait.h"
 #include "platform/process/signal_install.h"
 
+#include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -65,4 +68,28 @@ void dos_deliver_interrupt() {
     }
     disposition = interrupt_default;
     program_handler(dos_sigint);
+}
+
+int poll_ended_by_interrupt(struct pollfd *watches, nfds_t count, int timeout_ms) {
+    sigset_t interrupt;
+    sigset_t before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    if (sigprocmask(SIG_BLOCK, &interrupt, &before) != 0) {
+        return poll(watches, count, timeout_ms);
+    }
+    int ready = -1;
+    if (press_pending != 0) {
+        errno = EINTR;
+    } else {
+        struct timespec limit {};
+        limit.tv_sec = timeout_ms / 1000;
+        limit.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000L;
+        // The mask as it was is put back for the span of the wait alone, at once with it.
+        ready = ppoll(watches, count, timeout_ms < 0 ? nullptr : &limit, &before);
+    }
+    int error = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return ready;
 }
