@@ -9,7 +9,7 @@ import pytest
 
 from support.interpreters import script
 from support.programs import KV_ZAPR, bound
-from support.pty_session import in_bash_with_stty, quick, read_mark
+from support.pty_session import in_bash_with_stty, in_key_read_without_echo, quick, read_mark
 from support.report import totals
 from support.texts import ASK, CLOSING, CTRL_BREAK
 from support.trees import make_canary, manifest, manifest_changes, put_file, removed
@@ -115,6 +115,8 @@ def test_ctrl_c_at_the_usage_pages_is_a_key(tmp_path, pty_session):
         deadline = time.monotonic() + bound(10)
         while s.raw.count(b"PRESS ANY KEY TO CONTINUE:") < page:
             assert time.monotonic() < deadline and s.pump(0.05), s.raw[-200:]
+        # Pressed once the page's read has begun: before, Ctrl-C is Ctrl-Break.
+        assert s.wait_until(lambda: in_key_read_without_echo(s)), s.raw[-200:]
         s.send(b"\x03")
     assert s.finish(timeout=30) == 0
     assert read_mark(marks, "status") == "0"

@@ -141,6 +141,12 @@ def in_run_mode(session):
     return not termios.tcgetattr(session.child.child_fd)[3] & (termios.ICANON | termios.ECHO)
 
 
+def in_key_read_without_echo(session):
+    """Whether the child is in a key read without echo, whose mode takes Ctrl-C as a key."""
+    flags = termios.ICANON | termios.ECHO | termios.ISIG
+    return not termios.tcgetattr(session.child.child_fd)[3] & flags
+
+
 def keyboard_of(session):
     """The child's terminal, opened from this side as the child reads it; close it before
     the child's end is awaited, or its end never shows."""
