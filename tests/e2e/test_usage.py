@@ -5,6 +5,7 @@ import time
 import pytest
 
 from support.programs import KV_ZAPR, bound, zapr
+from support.pty_session import in_key_read_without_echo
 from support.report import screen_text
 from support.texts import BEL, CLEAR_SCREEN, CLOSING, PAGE_PROMPT, USAGE
 
@@ -38,6 +39,7 @@ def test_each_key_turns_its_pages(pty_session, keys):
     shown = 1
     for key, turns in keys:
         assert wait_for_prompts(s, shown)
+        assert s.wait_until(lambda: in_key_read_without_echo(s)), "no key read began"
         s.settle()
         assert screen_text(s.raw).count(PAGE_PROMPT) == shown, "a page came before its key"
         assert CLOSING not in screen_text(s.raw)

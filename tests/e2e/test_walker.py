@@ -6,6 +6,7 @@ import os
 import re
 
 from support.programs import KV_ZAPR, zapr
+from support.pty_session import CURSOR_REQUEST
 from support.report import ends_with_report, prompts, screen_text, totals, whole_run
 from support.texts import BANNER, NO_CURRENT, TOO_LONG
 from support.trees import drives_of, exists, make_tree, on_drive
@@ -204,20 +205,21 @@ def prompt_row(session, text):
 def test_a_key_that_is_no_answer_leaves_the_cursor_behind_the_prompt(pty_session, drive):
     make_tree(drive, ["F.TXT", "G.TXT"])
     s = pty_session([KV_ZAPR, "A:\\*.TXT"], drives=drives_of(drive), cwd=os.path.dirname(drive))
-    s.wait_for(b"A:\\F.TXT (Y/N/Q)? ")
-    s.settle()
+    s.wait_for(b"A:\\F.TXT (Y/N/Q)? " + CURSOR_REQUEST)
     prompt = "A:\\F.TXT (Y/N/Q)? "
     row = prompt_row(s, prompt)
-    assert (s.screen.cursor.y, s.screen.cursor.x) == (row, len(prompt))
+
+    def behind_the_prompt_with(shown):
+        return s.line(row) == shown and (s.screen.cursor.y, s.screen.cursor.x) == (row, len(prompt))
+
+    assert s.wait_until(lambda: behind_the_prompt_with(prompt.rstrip())), s.screen.display
     for key in ("x", "7", "z"):
         s.send(key)
-        s.settle()
-        assert s.line(row) == prompt + key
-        assert (s.screen.cursor.y, s.screen.cursor.x) == (row, len(prompt))
+        # The echo, then the cursor put back behind the prompt for the next key.
+        assert s.wait_until(lambda: behind_the_prompt_with(prompt + key)), s.screen.display
     s.send("n")
     s.wait_for(b"A:\\G.TXT (Y/N/Q)? ")
-    s.settle()
-    assert s.line(row) == prompt + "n"
+    assert s.wait_until(lambda: s.line(row) == prompt + "n"), s.screen.display
     s.send("q")
     assert s.finish() == 0
     assert exists(drive, "F.TXT") and exists(drive, "G.TXT")
@@ -227,14 +229,13 @@ def test_a_key_that_is_no_answer_leaves_the_cursor_behind_the_prompt(pty_session
 def test_the_prompt_after_a_deletion_is_on_the_screen(pty_session, drive):
     make_tree(drive, ["F.TXT", "G.TXT"])
     s = pty_session([KV_ZAPR, "A:\\*.TXT"], drives=drives_of(drive), cwd=os.path.dirname(drive))
-    s.wait_for(b"A:\\F.TXT (Y/N/Q)? ")
-    s.settle()
+    s.wait_for(b"A:\\F.TXT (Y/N/Q)? " + CURSOR_REQUEST)
     s.send("y")
-    s.wait_for(b"A:\\G.TXT (Y/N/Q)? ")
-    s.settle()
+    s.wait_for(b"A:\\G.TXT (Y/N/Q)? " + CURSOR_REQUEST)
     prompt_row(s, "A:\\F.TXT (Y/N/Q)? y")
     row = prompt_row(s, "A:\\G.TXT (Y/N/Q)? ")
-    assert (s.screen.cursor.y, s.screen.cursor.x) == (row, len("A:\\G.TXT (Y/N/Q)? "))
+    at = (row, len("A:\\G.TXT (Y/N/Q)? "))
+    assert s.wait_until(lambda: (s.screen.cursor.y, s.screen.cursor.x) == at), s.screen.display
     assert not exists(drive, "F.TXT")
     s.send("y")
     assert s.finish() == 0

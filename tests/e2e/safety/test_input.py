@@ -8,6 +8,7 @@ import random
 import pytest
 
 from support.programs import KV_ZAPR, zapr
+from support.pty_session import CURSOR_REQUEST
 from support.report import prompts, totals
 from support.texts import ASK, CLOSING, USAGE_PAGES
 from support.trees import make_canary, manifest, manifest_changes, put_file
@@ -82,7 +83,7 @@ def test_junk_keys_at_a_terminal_prompt(tree, pty_session):
     typed = junk(rng, 3000, keep=lambda b: b not in ANSWERS and b not in TERMINAL_KEYS)
     before = manifest(tree["drive"], tree["canary"])
     s = pty_session([KV_ZAPR, MASK], drives=tree["drives"])
-    s.wait_for(ASK)
+    s.wait_for(ASK + CURSOR_REQUEST)  # typed at the run's mode, not the terminal's own
     for start in range(0, len(typed), 300):
         s.send(typed[start:start + 300])
         s.settle(0.05)
