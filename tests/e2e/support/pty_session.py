@@ -58,10 +58,29 @@ class PtySession:
         except pexpect.TIMEOUT:
             return True
         except pexpect.EOF:
+            self.take_the_rest()
             return False
+        self.take(data)
+        return True
+
+    def take(self, data):
         self.raw += data
         self.stream.feed(data)
-        return True
+
+    def take_the_rest(self):
+        """pexpect tells the end once its wait has run out and the child is found gone, and
+        a child that wrote its last text and ended between the two has left that text
+        unread: a run ended 50 ms after a lone Esc, as long as the pump's wait, lost its
+        closing notice. What the terminal still holds is read here."""
+        fd = self.child.child_fd
+        while select.select([fd], [], [], 0)[0]:
+            try:
+                data = os.read(fd, 65536)
+            except OSError:  # EIO: nothing left, and the child's side is closed
+                return
+            if not data:
+                return
+            self.take(data)
 
     def wait_for(self, text, timeout=10):
         """Pumps until the raw output holds text (bytes or str); fails after timeout."""
