@@ -1,5 +1,5 @@
 // kv-seal FILE: writes the seal that kv-zapr checks at start into its .kv_seal section.
-#include "platform/seal/seal_digest.h"
+#include "platform/seal.h"
 
 #include <cstdio>
 

@@ -48,7 +48,3 @@ int seal_verify_file(int handle, std::uint64_t seal_address);
 // `image` holds the segments that are never written (seal_digest_of_file).
 int seal_verify_elf_file(int handle, const SealElf &elf, std::uint64_t seal_address,
                          const SealImage *image);
-
-// Writes the seal into the executable at `path`; 0 or -1. Sealing a sealed file again
-// writes the same digest.
-int seal_program_file(const char *path);

@@ -1,4 +1,5 @@
 // Sealing a linked executable: the digest of its loaded segments into its .kv_seal section.
+#include "platform/seal.h"
 #include "platform/seal/seal_digest.h"
 
 #include "platform/seal/seal_elf.h"

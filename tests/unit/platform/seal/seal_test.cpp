@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/seal.h"
 #include "platform/seal/seal_digest.h"
 #include "platform/seal/seal_elf.h"
 
