@@ -116,36 +116,19 @@ std::size_t listed_name_length(const ListedEntry &entry) {
     return length;
 }
 
-int report_end(OpenFind *find, FindRecord *record) {
-    std::memset(record->reserved, 0, sizeof record->reserved);
-    release(find);
-    dos_errno = dos_no_more_files;
-    return -1;
-}
-
 // Reports the first wanted entry from position on; at the end the listing is released.
-int report_from(OpenFind *find, std::size_t position, FindRecord *record) {
-    const Listing &listing = find->listing;
-    for (std::size_t i = position; i < listing.count; ++i) {
-        if (wanted(find, listing.entries[i])) {
-            fill_record(find, listing.entries[i], i + 1, record);
-            return 0;
-        }
-    }
-    return report_end(find, record);
-}
-
-// The same, passing over the wanted files that take refuses as find next would have
-// reported them one at a time: each counted, then an interrupt delivered before the next.
-// A handler that returns may have ended the find, so it is looked up again after each.
-int report_taken_from(OpenFind *find, std::size_t position, FindFileFilter take,
-                      const void *context, std::uint32_t *passed, FindRecord *record) {
+// A take that refuses a file (not a directory) passes over it as find next would have
+// reported it: counted, then an interrupt delivered before the next. A handler that
+// returns may have ended the find, so it is looked up again after each. Without a take,
+// every wanted entry is reported.
+int report_from(OpenFind *find, std::size_t position, FindFileFilter take, const void *context,
+                std::uint32_t *passed, FindRecord *record) {
     for (std::size_t i = position; i < find->listing.count; ++i) {
         const ListedEntry &entry = find->listing.entries[i];
         if (!wanted(find, entry)) {
             continue;
         }
-        if ((entry.attribute & attr_directory) != 0 ||
+        if (take == nullptr || (entry.attribute & attr_directory) != 0 ||
             take(entry.dos_name, listed_name_length(entry), context)) {
             fill_record(find, entry, i + 1, record);
             return 0;
@@ -158,7 +141,10 @@ int report_taken_from(OpenFind *find, std::size_t position, FindFileFilter take,
             return -1;
         }
     }
-    return report_end(find, record);
+    std::memset(record->reserved, 0, sizeof record->reserved);
+    release(find);
+    dos_errno = dos_no_more_files;
+    return -1;
 }
 
 bool all_wildcards(const char pattern[fcb_width]) {
@@ -310,7 +296,7 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
     find->serial = ++last_serial;
     find->next = open_finds;
     open_finds = find;
-    return report_from(find, 0, record);
+    return report_from(find, 0, nullptr, nullptr, nullptr, record);
 }
 
 } // namespace
@@ -337,13 +323,7 @@ int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
 }
 
 int dos_find_next(FindRecord *record) {
-    dos_deliver_interrupt();
-    OpenFind *find = find_open_of(record);
-    if (find == nullptr) {
-        dos_errno = dos_no_more_files;
-        return -1;
-    }
-    return report_from(find, get_u32(record->reserved + 8), record);
+    return dos_find_next_taking(record, nullptr, nullptr, nullptr);
 }
 
 int dos_find_next_taking(FindRecord *record, FindFileFilter take, const void *context,
@@ -354,7 +334,7 @@ int dos_find_next_taking(FindRecord *record, FindFileFilter take, const void *co
         dos_errno = dos_no_more_files;
         return -1;
     }
-    return report_taken_from(find, get_u32(record->reserved + 8), take, context, passed, record);
+    return report_from(find, get_u32(record->reserved + 8), take, context, passed, record);
 }
 
 int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
