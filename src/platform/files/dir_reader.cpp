@@ -1,7 +1,7 @@
 // getdents64 has no glibc wrapper here, so it is called through syscall.
 #include "platform/files/dir_reader.h"
+#include "platform/files/zero_byte.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -31,12 +31,7 @@ std::size_t name_length(const HostDirent *record) {
         if (room < 8) {
             tail |= (std::uint64_t{1} << (8 * (8 - room))) - 1;
         }
-        const std::uint64_t zeros =
-            (tail - 0x0101010101010101u) & ~tail & 0x8080808080808080u;
-        if (zeros == 0) {
-            return room;
-        }
-        return room - 8 + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+        return room - 8 + first_zero_byte(tail);
     }
     std::size_t length = room > 8 ? room - 8 : 0;
     while (length < room && record->d_name[length] != '\0') {

@@ -1,7 +1,6 @@
 // Find first and find next. The directory is read once, whole, at find first; find next
 // walks that listing from the position kept in the caller's record, so deletions made
 // meanwhile change nothing in what comes back.
-#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "platform/files/listing_time.h"
 #include "platform/files/memo_listing.h"
 #include "platform/files/resolve.h"
+#include "platform/files/zero_byte.h"
 
 namespace {
 
@@ -101,10 +101,9 @@ std::size_t listed_name_length(const ListedEntry &entry) {
         for (std::size_t at = 0; at < listed_name_room; at += 8) {
             std::uint64_t word;
             std::memcpy(&word, entry.dos_name + at, 8);
-            const std::uint64_t zeros =
-                (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
-            if (zeros != 0) {
-                return at + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+            const std::size_t zero = first_zero_byte(word);
+            if (zero < 8) {
+                return at + zero;
             }
         }
         return listed_name_room;
