@@ -98,6 +98,22 @@ def test_kv_command_is_a_hardened_static_pie(root):
     assert re.search(r"\(FLAGS\)\s+BIND_NOW", dynamic) and "NEEDED" not in dynamic
 
 
+def test_kv_command_executes_only_its_code(root):
+    # Its read-only data lies beside the ELF headers, not in the code's segment.
+    listing = output_of("readelf", "-lW", str(root / "usr/bin/kv-command"))
+    headers, mapping = listing.split("Program Headers:")[1].split("Section to Segment mapping:")
+    segments = [line.split() for line in headers.splitlines()[2:] if line.strip()
+                and not line.strip().startswith("[")]
+    sections = {int(line.split()[0]): line.split()[1:] for line in mapping.splitlines()[2:]
+                if line.strip()}
+    code = {".init", ".plt", ".plt.got", ".text", ".fini"}
+    for index, fields in enumerate(segments):
+        if fields[0] == "LOAD" and "E" in "".join(fields[6:-1]):
+            assert set(sections[index]) <= code, sections[index]
+    loaded = [sections[i] for i, fields in enumerate(segments) if fields[0] == "LOAD"]
+    assert any(".rodata" in names for names in loaded), loaded
+
+
 def test_kv_command_keeps_its_relro_read_only_at_run_time(root, tmp_path):
     # A static PIE relocates itself; the header alone does not show the pages protected.
     over = relro_mapping_at_pause(str(root / "usr/bin/kv-command"), tmp_path)
