@@ -1,7 +1,8 @@
-// The seal of the kv-zapr executable: a SHA-256 digest kept in an allocated section of its
-// own (.kv_seal), over the contents of every loaded segment as they are in the file. The
-// digest's own bytes, and the ELF header's fields that describe the section headers, count
-// as zeros: strip and debug links rewrite only what is never loaded, and those fields.
+// The seal of the kv-zapr executable: a digest of SHA-256 in four lanes (seal_sha256_lanes.h)
+// kept in an allocated section of its own (.kv_seal), over the contents of every loaded
+// segment as they are in the file. The digest's own bytes, and the ELF header's fields that
+// describe the section headers, count as zeros: strip and debug links rewrite only what is
+// never loaded, and those fields.
 #pragma once
 
 #include <cstddef>

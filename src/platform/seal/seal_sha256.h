@@ -37,5 +37,10 @@ void sha256_start_with(Sha256 *hash, Sha256Engine engine);
 // Adds `size` bytes of the message.
 void sha256_add(Sha256 *hash, const unsigned char *data, std::size_t size);
 
+// Compresses `count` whole blocks into `state` with `engine`, which must be available; the
+// message's own bookkeeping is the caller's.
+void sha256_compress(Sha256Engine engine, std::uint32_t state[8], const unsigned char *blocks,
+                     std::size_t count);
+
 // Pads the message, writes its digest and leaves `hash` spent.
 void sha256_finish(Sha256 *hash, unsigned char digest[sha256_digest_size]);
