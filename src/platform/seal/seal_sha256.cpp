@@ -7,7 +7,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define KV_CPU_FEATURES_KNOWN 1
+#elif defined(__x86_64__)
 #include <cpuid.h>
 #endif
 
@@ -128,6 +131,13 @@ KV_SHA_TARGET void compress_extensions(std::uint32_t state[8], const unsigned ch
     sha256_rounds::store_state(abef, cdgh, state);
 }
 
+#if defined(KV_CPU_FEATURES_KNOWN)
+// What the C library found when it started: each cpuid traps to the hypervisor on a
+// virtual machine, about 1.5 us apiece, and the C library has asked them all already.
+bool processor_has_extensions() {
+    return CPU_FEATURE_ACTIVE(SSSE3) && CPU_FEATURE_ACTIVE(SSE4_1) && CPU_FEATURE_ACTIVE(SHA);
+}
+#else
 // Asked of the processor itself: leaf 1 for SSSE3 and SSE4.1, leaf 7 for SHA.
 bool processor_has_extensions() {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -139,6 +149,7 @@ bool processor_has_extensions() {
     __cpuid_count(7, 0, eax, ebx, ecx, edx);
     return vector_ops && (ebx & bit_SHA) != 0;
 }
+#endif
 #else
 bool processor_has_extensions() {
     return false;
