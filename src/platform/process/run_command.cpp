@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 #include "platform/files/dos_paths.h"
 #include "platform/files/handover.h"
+#include "platform/large_data.h"
 #include "platform/process/child.h"
 
 #include <climits>
@@ -94,7 +95,9 @@ int dos_run_command_quietly(const char *command) {
 }
 
 int dos_run_delete_quietly(const char *command, const char *dos_path) {
-    static char handover[handover_room];
+    // 16 KiB: among the small variables it would push every run's own onto pages of their
+    // own, a page fault each.
+    KV_LARGE_DATA static char handover[handover_room];
     char full[dos_max_path];
     int watch_fd = -1;
     const bool handed = std::strlen(dos_path) < sizeof full &&
