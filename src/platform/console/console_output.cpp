@@ -1,6 +1,7 @@
 // Standard output as DOS gives it: each write straight out on a character device, so a
-// prompt shows before its key is read; 512-byte blocks when redirected. A write that
-// fails (a closed pipe, a full disk) loses that text and the run goes on.
+// prompt shows before its key is read; 512-byte blocks when redirected, and on the null
+// device, which shows nothing to anyone and so gains nothing from a write a line. A write
+// that fails (a closed pipe, a full disk) loses that text and the run goes on.
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/console/host_io.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -24,8 +26,9 @@ std::size_t block_used = 0;
 OutputKind kind_of_output() {
     if (output_kind == output_undecided) {
         struct stat status {};
-        bool device = fstat(STDOUT_FILENO, &status) == 0 && S_ISCHR(status.st_mode);
-        output_kind = device ? output_direct : output_blocks;
+        const bool device = fstat(STDOUT_FILENO, &status) == 0 && S_ISCHR(status.st_mode);
+        const bool null_device = device && status.st_rdev == makedev(1, 3);
+        output_kind = device && !null_device ? output_direct : output_blocks;
     }
     return output_kind;
 }
