@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/console/host_io.h"
+#include "platform/console/plain_format.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -73,7 +74,10 @@ int format_to(int (*put)(const char *, std::size_t), const char *format, va_list
     char local[1024];
     va_list again;
     va_copy(again, arguments);
-    int length = std::vsnprintf(local, sizeof local, format, arguments);
+    int length = plain_format(local, sizeof local, format, arguments);
+    if (length < 0) {
+        length = std::vsnprintf(local, sizeof local, format, arguments);
+    }
     char *text = local;
     if (length >= static_cast<int>(sizeof local)) {
         text = static_cast<char *>(std::malloc(static_cast<std::size_t>(length) + 1));

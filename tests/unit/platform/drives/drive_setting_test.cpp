@@ -90,6 +90,24 @@ TEST(DriveHandover, ReadsBackWhatItWrote) {
     }
 }
 
+TEST(DriveHandover, EveryDriveAtTheLargestIdentityFitsItsRoom) {
+    RootIdentity ids[dos_drive_count];
+    for (RootIdentity &id : ids) {
+        id = RootIdentity{root_fixed, static_cast<dev_t>(~0ULL), static_cast<ino_t>(~0ULL)};
+    }
+    char text[drive_handover_room + 1];
+    text[drive_handover_room] = 'x';
+    drive_handover_write(ids, text);
+    EXPECT_EQ(text[drive_handover_room], 'x');
+    EXPECT_EQ(std::string(text).substr(0, 46), "A=18446744073709551615:18446744073709551615;B=");
+    RootIdentity back[dos_drive_count];
+    ASSERT_EQ(drive_handover_read(text, back), 0);
+    for (int i = 0; i < dos_drive_count; ++i) {
+        EXPECT_EQ(back[i].device, ids[i].device) << i;
+        EXPECT_EQ(back[i].inode, ids[i].inode) << i;
+    }
+}
+
 TEST(DriveHandover, AnythingElseIsRefused) {
     const char *const texts[] = {
         "A",     "A=",        "A=1",    "A=1:",  "A=:2",
