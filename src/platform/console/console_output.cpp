@@ -4,6 +4,7 @@
 // that fails (a closed pipe, a full disk) loses that text and the run goes on.
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dos_listing.h"
 #include "platform/console/host_io.h"
 #include "platform/console/plain_format.h"
 
@@ -69,6 +70,29 @@ int put_error(const char *text, std::size_t length) {
     return host_write_all(STDERR_FILENO, text, length);
 }
 
+// A text from outside, such as a mask as typed, may hold bytes a terminal would act on
+// rather than show: ENQ makes some terminals answer with text that comes back as keys, and
+// escape sequences and 8-bit controls move, retitle or query it. Each byte that does not
+// show as the character it is becomes '?'; the line break is the one control printed.
+void show_as_text(char *text, std::size_t length) {
+    std::size_t at = 0;
+    while (at < length) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        std::size_t size = 1;
+        bool shows = byte == '\n' || (byte >= 0x20 && byte < 0x7F);
+        if (byte >= 0x80) {
+            const auto character = static_cast<std::size_t>(dos_utf8_length(byte));
+            shows = character > 1 && character <= length - at &&
+                    dos_name_utf8_clean(text + at, character);
+            size = shows ? character : 1;
+        }
+        if (!shows) {
+            text[at] = '?';
+        }
+        at += size;
+    }
+}
+
 // Formats into a buffer of its own size and hands the text to put: the count, or -1.
 int format_to(int (*put)(const char *, std::size_t), const char *format, va_list arguments) {
     char local[1024];
@@ -89,6 +113,7 @@ int format_to(int (*put)(const char *, std::size_t), const char *format, va_list
     if (length < 0 || text == nullptr) {
         return -1;
     }
+    show_as_text(text, static_cast<std::size_t>(length));
     int result = put(text, static_cast<std::size_t>(length)) == 0 ? length : -1;
     if (text != local) {
         std::free(text);

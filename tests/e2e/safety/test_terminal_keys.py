@@ -11,12 +11,12 @@ import time
 import pytest
 
 from support.interpreters import script
-from support.programs import KV_COMMAND, KV_ZAPR, bound
+from support.programs import KV_COMMAND, KV_ZAPR, bound, zapr
 from support.pty_session import (CURSOR_REQUEST, Terminal, child_of, in_bash_with_stty,
                                  in_run_mode, quick, read_mark, split_across_reads,
                                  wait_until_read)
-from support.report import prompts, totals
-from support.texts import ASK
+from support.report import prompts, shows_only_printable, totals
+from support.texts import ASK, FULL_PATH, NAME_TOO_LONG
 from support.trees import make_canary, manifest, manifest_changes, put_file
 
 
@@ -251,3 +251,42 @@ def test_late_cursor_report_is_not_taken_for_the_next_prompts(tree, tmp_path, pt
     assert prompt_row(s, 1).endswith("(Y/N/Q)? n")
     assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
     assert os.path.exists(os.path.join(tree["drive"], b"F01.BAK"))
+
+
+# A mask's directory part is shown in every prompt, even one that names no directory when
+# ".." cancels it; a word from the shell's expansion of a host name can hold anything.
+ENQ = b"\x05"
+HOSTILE_PART = "\x05\x1b]2;yes\x07\x1b[c"
+
+
+def test_control_bytes_of_a_mask_do_not_make_the_terminal_answer(tree, pty_session):
+    """PuTTY answers ENQ with "PuTTY", whose Y would answer the prompt that holds the ENQ."""
+    before = manifest(tree["drive"], tree["canary"])
+    s = quick(pty_session([KV_ZAPR, f"A:\\{HOSTILE_PART}\\..\\*.BAK"], drives=tree["drives"]))
+    wait_for_key_read(s)
+    s.send(b"PuTTY" * s.raw.count(ENQ))
+    s.settle(0.2)
+    assert s.raw.count(ASK) == 1, s.raw[-200:]
+    assert [p for p in prompts(s.raw) if not shows_only_printable(p)] == []
+    s.send(b"q")
+    assert s.finish() == 0
+    assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
+
+
+# Masks whose text a message repeats, the message's lead, and the mask as it is shown: each
+# byte a terminal could act on, or that is no character shown as itself, as a '?'.
+MESSAGES_WITH_MASKS = {
+    "name_too_long": (f"A:\\{HOSTILE_PART}.BAK", NAME_TOO_LONG, b"A:\\??]2;yes??[c.BAK"),
+    "no_full_path": (f"Q:\\{HOSTILE_PART}.BAK", FULL_PATH, b"Q:\\??]2;yes??[c.BAK"),
+    "utf8": ("A:\\\u00c4rger\u009b[c\u202e.BAK", NAME_TOO_LONG,
+             "A:\\\u00c4rger??[c???.BAK".encode()),
+}
+
+
+@pytest.mark.parametrize("mask,lead,shown", MESSAGES_WITH_MASKS.values(),
+                         ids=MESSAGES_WITH_MASKS.keys())
+def test_control_bytes_of_a_mask_are_not_written_out(tree, mask, lead, shown):
+    result = zapr(mask, drives=tree["drives"])
+    assert result.returncode == 1, result.stderr
+    assert lead + shown in result.stdout
+    assert [line for line in result.stdout.split(b"\n") if not shows_only_printable(line)] == []
