@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/drives/drive_handover.h"
 #include "platform/drives/drive_setting.h"
+#include "platform/drives/path_leads_to.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ struct Drive {
     RootIdentity id;
     std::int64_t looked_ns; // when the root's name was last seen leading to it
     int reached_since;      // directories reached by the descriptor since
-    bool here_done; // here has been worked out
+    bool here_done;         // here has been worked out
+    bool holds_cwd;         // here is the host current directory's path, not the root by default
 };
 
 Drive drives[dos_drive_count];
@@ -36,6 +38,7 @@ DriveStart start_mode = drives_fixed_here;
 bool loaded = false;
 char fault[drive_fault_room] = {0};
 char *host_cwd = nullptr;
+struct stat host_cwd_status; // the directory host_cwd named when it was read
 bool cwd_done = false;
 bool cwd_in_a_drive = false;
 int current = -1;
@@ -115,7 +118,8 @@ bool export_identities() {
 }
 
 void clear(Drive &drive) {
-    drive = Drive{nullptr, nullptr, nullptr, -1, RootIdentity{root_unmapped, 0, 0}, 0, 0, false};
+    drive =
+        Drive{nullptr, nullptr, nullptr, -1, RootIdentity{root_unmapped, 0, 0}, 0, 0, false, false};
 }
 
 void unmap_all() {
@@ -233,7 +237,11 @@ const char *real_root(int drive) {
 const char *current_host_cwd() {
     if (!cwd_done) {
         cwd_done = true;
-        host_cwd = getcwd(nullptr, 0);
+        // The directory first: moved before its path is read, it is read under its new
+        // path, which still leads to it.
+        if (fstatat(AT_FDCWD, ".", &host_cwd_status, 0) == 0) {
+            host_cwd = getcwd(nullptr, 0);
+        }
     }
     return host_cwd;
 }
@@ -388,6 +396,14 @@ const char *drive_current_host_dir(int drive) {
             return nullptr;
         }
         entry.here_done = true;
+        entry.holds_cwd = below != nullptr;
+    }
+    // The path was read once, with the directory it named; that directory may have been
+    // moved since and another made under its name, which the run never stood in.
+    if (entry.holds_cwd &&
+        !host_path_leads_to(entry.fd, entry.here, host_cwd_status.st_dev, host_cwd_status.st_ino)) {
+        dos_errno = dos_path_not_found;
+        return nullptr;
     }
     return entry.here;
 }

@@ -89,6 +89,29 @@ def test_working_directory_moved_at_a_prompt(world, pty_session, mask, move):
     assert totals(s.raw) == (0, 1, 0)
 
 
+@pytest.mark.parametrize("move", MOVES.values(), ids=MOVES.keys())
+def test_working_directory_moved_before_a_later_relative_mask(world, tmp_path, move):
+    """W is moved at the first deletion, of the first mask: the second, relative mask is
+    not taken against W's old name, where another directory may stand now, since that is
+    not where the run stands."""
+    put_file(os.path.join(world["drive"], b"W"), b"X.BAK")
+    before = canaries(world)
+    action = {move_out: "mv {d}/W {o}/W",
+              move_and_replace: "mv {d}/W {d}/V && mkdir -p {d}/W/SUB && "
+                                "printf impostor > {d}/W/SUB/FOO.BAK"}[move]
+    comspec = interpreter_that_first_runs(tmp_path, action.format(
+        d=os.fsdecode(world["drive"]), o=os.fsdecode(world["outside"])))
+    result = zapr("-P", "X.BAK", "SUB\\*.BAK", drives=world["drives"], COMSPEC=comspec,
+                  cwd=os.path.join(world["drive"], b"W"), timeout=60)
+    assert canaries(world) == before
+    if move is move_and_replace:
+        with open(os.path.join(world["drive"], b"W", b"SUB", b"FOO.BAK"), "rb") as f:
+            assert f.read() == b"impostor"
+    assert lines_after(result.stdout, NO_CURRENT) == [b"SUB\\*.BAK"]
+    assert totals(result.stdout)[0] == 0
+    assert result.returncode == 1
+
+
 @pytest.mark.parametrize("mask", ["*.BAK", "C:*.BAK", "SUB\\*.BAK", "C:SUB\\*.BAK", "C:"])
 def test_working_directory_in_no_drive(world, mask):
     """C: is mapped elsewhere and the run stands outside every drive: a mask that needs C:'s
