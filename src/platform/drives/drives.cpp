@@ -35,7 +35,10 @@ struct Drive {
 
 Drive drives[dos_drive_count];
 DriveStart start_mode = drives_fixed_here;
-bool loaded = false;
+// The first of the drives' variables a run reads, before anything beside it is written:
+// in the zero-filled section that read mapped the zero page and the first write after it
+// faulted again. The data page every run has written already takes it for nothing.
+[[gnu::section(".data")]] bool loaded = false;
 char fault[drive_fault_room] = {0};
 char *host_cwd = nullptr;
 struct stat host_cwd_status; // the directory host_cwd named when it was read
