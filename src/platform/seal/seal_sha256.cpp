@@ -7,7 +7,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// The C library's own record of the processor's features; its header spells C's _Bool,
+// which GCC takes in C++ and clang does not.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) &&                             \
+    __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define KV_CPU_FEATURES_KNOWN 1
 #elif defined(__x86_64__)
