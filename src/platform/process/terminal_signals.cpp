@@ -56,6 +56,9 @@ void on_stop_signal(int signal_number) {
     int saved_errno = errno;
     term_hand_back_now();
     take_default(signal_number, signal_stops); // returns once the program is continued
+    // Or at once, unstopped, where no shell holds the job (xterm -e, ssh -t: the process
+    // group is orphaned) and the system drops the stop; then no SIGCONT follows.
+    term_take_again_now();
     install(signal_number, on_stop_signal);
     errno = saved_errno;
 }

@@ -200,6 +200,39 @@ def test_ctrl_z_gives_the_terminal_back_and_fg_takes_it_again(tree, tmp_path, pt
     s.finish()
 
 
+# The number of ppoll(2), in which a key read waits, as /proc/PID/syscall names it.
+PPOLL = {"x86_64": "271", "aarch64": "73"}.get(os.uname().machine)
+
+
+def taken_and_waiting_for_a_key(pid, sig):
+    """Whether sig, sent to pid, has been taken from its pending signals and pid waits for a
+    key again: the signal's handler has run to its end."""
+    with open(f"/proc/{pid}/status") as f:
+        pending = [int(line.split()[1], 16) for line in f
+                   if line.startswith(("SigPnd:", "ShdPnd:"))]
+    with open(f"/proc/{pid}/syscall") as f:
+        call = f.read().split()[0]
+    return not any(p >> (sig - 1) & 1 for p in pending) and call == PPOLL
+
+
+@pytest.mark.skipif(PPOLL is None, reason="ppoll's number is not known for this machine")
+def test_stop_that_stops_nothing_leaves_the_run_its_terminal(tree, pty_session):
+    """Run straight in a terminal (as by xterm -e, tmux or ssh -t), the run has no shell to
+    stop it for, and the system drops a stop: the run goes on at its prompt, and one key
+    must still answer it."""
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    wait_for_key_read(s)
+    pid = s.child.pid
+    os.kill(pid, signal.SIGTSTP)
+    assert s.wait_until(lambda: taken_and_waiting_for_a_key(pid, signal.SIGTSTP))
+    assert in_run_mode(s)
+    s.send(b"y")
+    s.wait_for(b"F01.BAK" + ASK)
+    s.send(b"q")
+    assert s.finish() == 0
+    assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
+
+
 def slow_interpreter(marks):
     """A COMSPEC that marks that a deletion has begun and holds it until the test makes the
     mark "go"."""
