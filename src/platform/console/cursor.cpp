@@ -91,6 +91,11 @@ int con_get_cursor(int *column, int *row) {
     // The keyboard's bytes are kept for its reads, and the keyboard keeps the run's mode; a
     // controlling terminal that is not the keyboard has nothing to keep and is given back.
     bool keyboard = fd == term_keyboard_fd();
+    // Without the keyboard, a run in the background needs nothing of the terminal: setting
+    // its mode there would stop the run (SIGTTOU) for a position it cannot use.
+    if (!keyboard && !term_in_foreground(fd)) {
+        return -1;
+    }
     KeyAhead spare{};
     KeyAhead *ahead = keyboard ? keyboard_ahead() : &spare;
     if (term_take(fd, term_mode_break_keys) != 0) {

@@ -101,6 +101,10 @@ int term_tty_fd() {
     return tty_fd;
 }
 
+bool term_in_foreground(int fd) {
+    return in_foreground(fd);
+}
+
 int term_mode_fd() {
     int keyboard = term_keyboard_fd();
     return keyboard >= 0 ? keyboard : term_tty_fd();

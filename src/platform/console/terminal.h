@@ -20,6 +20,10 @@ enum TermMode {
     term_mode_break_keys, // Ctrl-C raises the interrupt (Ctrl-Break): the run's own mode
 };
 
+// Whether the program is in fd's foreground, or fd is not its controlling terminal (then
+// no job control stands between).
+bool term_in_foreground(int fd);
+
 // Sets fd to mode, where it stays until it is given back: 0, or -1 when it is not a
 // terminal (nothing changed) or is not the terminal first set. The first call saves the
 // mode as found and arms the signals that must give it back.

@@ -200,6 +200,25 @@ def test_ctrl_z_gives_the_terminal_back_and_fg_takes_it_again(tree, tmp_path, pt
     s.finish()
 
 
+def test_run_in_the_background_without_the_keyboard_is_not_stopped(tree, tmp_path,
+                                                                    pty_session):
+    """Answers from a file and output to one: the run needs no key of the terminal, and a
+    job in its background is not stopped for a cursor position of no use to it."""
+    marks = str(tmp_path)
+    with open(os.path.join(marks, "answers"), "wb") as f:
+        f.write(b"yn")
+    s = shell_session(pty_session, "bash", tree)
+    run_line(s, f"{KV_ZAPR} '{MASK}' < {marks}/answers > {marks}/out & wait $!; "
+                f"echo $? > {marks}/status")
+    assert read_mark(marks, "status") == "0"
+    with open(os.path.join(marks, "out"), "rb") as f:
+        assert totals(f.read()) == (1, 1, 0)
+    assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
+    assert os.path.exists(os.path.join(tree["drive"], b"F01.BAK"))
+    s.send(b"exit\r")
+    s.finish()
+
+
 # The number of ppoll(2), in which a key read waits, as /proc/PID/syscall names it.
 PPOLL = {"x86_64": "271", "aarch64": "73"}.get(os.uname().machine)
 
