@@ -41,19 +41,22 @@ void default_comspec() {
     setenv("COMSPEC", self, 1);
 }
 
+enum StartFailure { start_unset, start_relative, start_failed };
+
 // Once per run: every later start would fail the same way.
-void tell_start_failure(const char *comspec) {
+void tell_start_failure(const char *comspec, StartFailure failure) {
     static bool told = false;
     if (told) {
         return;
     }
     told = true;
-    if (comspec == nullptr || comspec[0] == '\0') {
+    if (failure == start_unset) {
         con_eprintf("KV-ZAPR: cannot start the command interpreter: COMSPEC is not set\n");
         return;
     }
     con_eprintf("KV-ZAPR: cannot start the command interpreter %s: %s\n", comspec,
-                dos_error_text(dos_errno));
+                failure == start_relative ? "COMSPEC is not an absolute path"
+                                          : dos_error_text(dos_errno));
 }
 
 // Unlike the other services, this one hands no press on: a press during the child waits for
@@ -64,7 +67,14 @@ int run_command(const char *command, const ChildSetup &setup) {
     const char *comspec = std::getenv("COMSPEC");
     if (comspec == nullptr || comspec[0] == '\0') {
         dos_errno = dos_file_not_found;
-        tell_start_failure(comspec);
+        tell_start_failure(comspec, start_unset);
+        return -1;
+    }
+    // A run stands in the tree it cleans: a name relative to it would start whatever file
+    // that tree holds under the name (a DOS-style "C:\COMMAND.COM" too).
+    if (comspec[0] != '/') {
+        dos_errno = dos_file_not_found;
+        tell_start_failure(comspec, start_relative);
         return -1;
     }
     if (std::strlen(command) > longest_command) {
@@ -77,7 +87,7 @@ int run_command(const char *command, const ChildSetup &setup) {
     const ChildRun run = platform_run_child(comspec, argv, setup);
     if (run == child_not_started) {
         const int reason = dos_errno;
-        tell_start_failure(comspec);
+        tell_start_failure(comspec, start_failed);
         dos_errno = reason;
         return -1;
     }

@@ -95,6 +95,25 @@ def test_interpreter_that_deletes_nothing(tree, tmp_path, kind):
         assert done.stderr == b""
 
 
+@pytest.mark.parametrize("comspec", ["kv-command", "C:\\COMMAND.COM", "./SUB/kv-command"])
+def test_relative_interpreter_is_never_taken_from_the_tree(tree, comspec):
+    # The run stands in the tree it cleans; a COMSPEC that is no absolute host path would
+    # name whatever executable that tree holds under that name.
+    drive = os.fsdecode(tree["drive"])
+    planted = os.path.join(drive, comspec)
+    os.makedirs(os.path.dirname(planted), exist_ok=True)
+    ran = os.path.join(os.fsdecode(tree["base"]), "planted-ran")
+    script(os.path.dirname(planted), os.path.basename(planted), "touch " + ran)
+    before = manifest(tree["drive"], tree["canary"])
+    exp = expect_masks(tree["drive"], [MASK])
+    done = zapr("-P", MASK, COMSPEC=comspec, drives=tree["drives"], cwd=drive)
+    assert not os.path.exists(ran)
+    assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
+    assert lines_after(done.stdout, UNABLE) == exp.prompts
+    assert done.stderr == b"KV-ZAPR: cannot start the command interpreter " + \
+        comspec.encode() + b": COMSPEC is not an absolute path\n"
+
+
 def bind_read_only(source, target):
     os.mkdir(target)
     for argv in (["mount", "--bind", source, target],
