@@ -15,6 +15,9 @@ int con_eprintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 constexpr int con_end_of_input = -1;
 int con_read_key();
 int con_read_key_echo();
+// Whether the 0 just read was a cursor or function key's, whose scan code the next read
+// gives at once (a NUL byte typed or read from a file has none).
+bool con_scan_code_follows();
 
 // Cursor position, 1-based: 0 with column and row set, -1 when it is not known (no
 // terminal, or none that answers). Setting does nothing when there is no terminal.

@@ -43,9 +43,16 @@ void delete_and_count(const FindRecord &record) {
     ++run_totals.files_bypassed;
 }
 
-// The end of input answers Q: no key can ever come.
+// The end of input answers Q: no key can ever come. A cursor or function key is no
+// answer, though its scan code may be a letter's code (Shift+F6 gives 'Y', Alt+2 'y',
+// PgDn 'Q'): the scan code is taken with its 0, as the one key press it is.
 Answer read_answer() {
-    switch (con_read_key_echo()) {
+    const int code = con_read_key_echo();
+    if (code == 0 && con_scan_code_follows()) {
+        con_read_key();
+        return answer_none;
+    }
+    switch (code) {
     case 'Y':
     case 'y':
         return answer_delete;

@@ -161,6 +161,10 @@ int con_read_key_echo() {
     return read_key(echo_on);
 }
 
+bool con_scan_code_follows() {
+    return pending_scan_code >= 0;
+}
+
 void keyboard_forget() {
     pending_scan_code = -1;
     text_bytes_owed = 0;

@@ -63,6 +63,9 @@ NOT_ANSWERS = {
     "sgr_mouse": [b"\x1b[<0;89;121M", b"\x1b[<0;78;110m", b"\x1b[<64;81;113M"],
     "urxvt_mouse": [b"\x1b[32;89;121M", b"\x1b[35;78;110M"],
     "alt_keys": [b"\x1by", b"\x1bY", b"\x1bn", b"\x1bN", b"\x1bq", b"\x1bQ"],
+    # PC keys whose scan codes are letters' codes: Shift+F6 'Y', Alt+2 'y', Alt+F7 'n',
+    # PgDn 'Q', Alt+F10 'q'.
+    "letter_scan_codes": [b"\x1b[17;2~", b"\x1b2", b"\x1b[18;3~", b"\x1b[6~", b"\x1b[21;3~"],
     "mode_report": [b"\x1b[?2004;2$y", b"\x1b[4;1$y"],
     "csi_final_y": [b"\x1b[Y", b"\x1b[2Y", b"\x1b[1;5y", b"\x1b[N", b"\x1b[q"],
     "ss3_letters": [b"\x1bOy", b"\x1bOn", b"\x1bOq"],
