@@ -12,32 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "digest_feeding.h"
 #include "platform/seal/seal_sha256_lanes.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-std::string hex(const unsigned char *bytes, std::size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0f];
-    }
-    return text;
-}
+using digest_feeding::Bytes;
+using digest_feeding::Feeding;
+using digest_feeding::hex;
 
 Bytes pseudo_random_message(std::size_t size) {
-    Bytes message(size);
-    std::uint32_t x = 0x9e3779b9;
-    for (unsigned char &byte : message) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        byte = static_cast<unsigned char>(x >> 24);
-    }
-    return message;
+    return digest_feeding::pseudo_random_message(size, 0x9e3779b9);
 }
 
 constexpr std::size_t lanes = 4;
@@ -64,11 +49,6 @@ std::string reference_digest(const Bytes &message) {
     return hex(digest, sizeof digest);
 }
 
-// Uneven pieces: sizes that straddle, fill and skip past blocks and stripes, and nothing.
-constexpr std::size_t piece_sizes[] = {1, 7, 0, 64, 13, 256, 129, 2, 255, 63, 700};
-
-enum class Feeding { whole, uneven_pieces };
-
 class Sha256LaneEngines : public testing::TestWithParam<Sha256Engine> {
   protected:
     void SetUp() override {
@@ -80,17 +60,11 @@ class Sha256LaneEngines : public testing::TestWithParam<Sha256Engine> {
     std::string digest_of(const Bytes &message, Feeding feeding) const {
         Sha256Lanes hash;
         sha256_lanes_start_with(&hash, GetParam());
-        if (feeding == Feeding::whole) {
-            sha256_lanes_add(&hash, message.data(), message.size());
-        } else {
-            std::size_t done = 0;
-            for (std::size_t i = 0; done < message.size(); ++i) {
-                const std::size_t want = piece_sizes[i % std::size(piece_sizes)];
-                const std::size_t piece = std::min(want, message.size() - done);
-                sha256_lanes_add(&hash, message.data() + done, piece);
-                done += piece;
-            }
-        }
+        // Uneven pieces: sizes that straddle, fill and skip past blocks and stripes, and nothing.
+        digest_feeding::feed(message, feeding, {1, 7, 0, 64, 13, 256, 129, 2, 255, 63, 700},
+                             [&hash](const unsigned char *bytes, std::size_t size) {
+                                 sha256_lanes_add(&hash, bytes, size);
+                             });
         unsigned char digest[sha256_digest_size];
         sha256_lanes_finish(&hash, digest);
         return hex(digest, sizeof digest);

@@ -12,33 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "digest_feeding.h"
 #include "platform/seal/seal_sha256.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using digest_feeding::Bytes;
+using digest_feeding::Feeding;
+using digest_feeding::hex;
 
-std::string hex(const unsigned char *bytes, std::size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0f];
-    }
-    return text;
-}
-
-// A message whose bytes follow no pattern a block could line up with.
 Bytes pseudo_random_message(std::size_t size) {
-    Bytes message(size);
-    std::uint32_t x = 0x2545f491;
-    for (unsigned char &byte : message) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        byte = static_cast<unsigned char>(x >> 24);
-    }
-    return message;
+    return digest_feeding::pseudo_random_message(size, 0x2545f491);
 }
 
 std::string reference_digest(const Bytes &message) {
@@ -49,11 +33,6 @@ std::string reference_digest(const Bytes &message) {
     sha256_digest(&context, sizeof digest, digest);
     return hex(digest, sizeof digest);
 }
-
-enum class Feeding { whole, uneven_pieces };
-
-// Uneven pieces: sizes that straddle, fill and skip past block boundaries, and nothing.
-constexpr std::size_t piece_sizes[] = {1, 7, 0, 64, 13, 129, 2, 63, 200};
 
 class Sha256Engines : public testing::TestWithParam<Sha256Engine> {
   protected:
@@ -66,17 +45,11 @@ class Sha256Engines : public testing::TestWithParam<Sha256Engine> {
     std::string digest_of(const Bytes &message, Feeding feeding) const {
         Sha256 hash;
         sha256_start_with(&hash, GetParam());
-        if (feeding == Feeding::whole) {
-            sha256_add(&hash, message.data(), message.size());
-        } else {
-            std::size_t done = 0;
-            for (std::size_t i = 0; done < message.size(); ++i) {
-                const std::size_t want = piece_sizes[i % std::size(piece_sizes)];
-                const std::size_t piece = std::min(want, message.size() - done);
-                sha256_add(&hash, message.data() + done, piece);
-                done += piece;
-            }
-        }
+        // Uneven pieces: sizes that straddle, fill and skip past block boundaries, and nothing.
+        digest_feeding::feed(message, feeding, {1, 7, 0, 64, 13, 129, 2, 63, 200},
+                             [&hash](const unsigned char *bytes, std::size_t size) {
+                                 sha256_add(&hash, bytes, size);
+                             });
         unsigned char digest[sha256_digest_size];
         sha256_finish(&hash, digest);
         return hex(digest, sizeof digest);
