@@ -22,30 +22,27 @@
 
 namespace {
 
-// The directory kept from the last resolution. Its small part, read first by every
-// resolution, lies among the other small variables, on a page a run has already written;
-// a first read of a page never written maps it, and the first write then copies it.
+// The directory kept from the last resolution, beside the other small variables on a page
+// a run has already written: a first read of a page never written maps it, and the first
+// write then copies it.
 struct CachedDir {
     bool held; // fd is open and the rest describes it
+    char key[dos_max_path];
     int fd;
     int drive;
     int at_root;
     int unread; // nothing has read fd yet: its offset is at the start
-    bool stated; // kept.status holds the directory's statx; else its listing confirms it
+    bool stated; // status holds the directory's statx; else its listing confirms it
     dev_t device;
     ino_t inode;
-};
-
-// Its names and status: 16 KiB of zeros, so they take no room in the executable (and in
-// what its seal hashes at every start), and a run touches only their first page.
-struct CachedNames {
-    char key[dos_max_path];
     struct statx status;
-    char host[host_path_room];
 };
 
 CachedDir cached = {};
-KV_LARGE_DATA CachedNames kept = {};
+// The kept directory's host path below its drive's root, "" for the root itself: 16 KiB of
+// zeros, so it takes no room in the executable (and in what its seal hashes at every
+// start), and a run that reaches only a root never touches its page.
+KV_LARGE_DATA char kept_host[host_path_room];
 bool openat2_missing = false;
 
 int lookup_from(int dir_fd, DirOffset offset, const char *dos_name, char host_name[host_name_room]);
@@ -57,22 +54,22 @@ void close_cached() {
     cached.held = false;
     cached.fd = -1;
     cached.unread = 0;
-    kept.key[0] = '\0';
+    cached.key[0] = '\0';
 }
 
 void fill(ReachedDir *out) {
     out->fd = cached.fd;
     out->drive = cached.drive;
     out->at_root = cached.at_root;
-    out->host_path = kept.host;
+    out->host_path = cached.at_root ? "" : kept_host;
     out->device = cached.device;
     out->inode = cached.inode;
-    out->status = cached.stated ? &kept.status : nullptr;
+    out->status = cached.stated ? &cached.status : nullptr;
 }
 
 // The one statx of a directory reached: its identity, and what its "." entry lists.
 int stat_directory(int fd) {
-    return statx(fd, "", AT_EMPTY_PATH, host_stat_fields, &kept.status);
+    return statx(fd, "", AT_EMPTY_PATH, host_stat_fields, &cached.status);
 }
 
 int open_beneath(int root_fd, const char *host_path) {
@@ -103,13 +100,13 @@ int open_unstated(int root_fd, int drive, const MemoHit &hit) {
     std::memset(&how, 0, sizeof how);
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_XDEV;
-    return static_cast<int>(syscall(SYS_openat2, root_fd, kept.host, &how, sizeof how));
+    return static_cast<int>(syscall(SYS_openat2, root_fd, kept_host, &how, sizeof how));
 }
 
 // The remembered way to the directory, when it still reaches the directory listed.
 int open_remembered(int root_fd, int drive, const char *dos_dir, ReachCheck check) {
     MemoHit hit;
-    if (memo_take(dos_dir, kept.host, sizeof kept.host, &hit) == 0) {
+    if (memo_take(dos_dir, kept_host, sizeof kept_host, &hit) == 0) {
         return -1;
     }
     cached.stated = true;
@@ -122,13 +119,13 @@ int open_remembered(int root_fd, int drive, const char *dos_dir, ReachCheck chec
             return fd;
         }
     }
-    const int fd = open_beneath(root_fd, kept.host);
+    const int fd = open_beneath(root_fd, kept_host);
     if (fd < 0) {
         return -1;
     }
     if (stat_directory(fd) != 0 ||
-        makedev(kept.status.stx_dev_major, kept.status.stx_dev_minor) != hit.device ||
-        kept.status.stx_ino != hit.inode) {
+        makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor) != hit.device ||
+        cached.status.stx_ino != hit.inode) {
         close(fd);
         return -1;
     }
@@ -142,8 +139,8 @@ bool state_cached() {
         return true;
     }
     if (stat_directory(cached.fd) != 0 ||
-        makedev(kept.status.stx_dev_major, kept.status.stx_dev_minor) != cached.device ||
-        kept.status.stx_ino != cached.inode) {
+        makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor) != cached.device ||
+        cached.status.stx_ino != cached.inode) {
         close_cached();
         return false;
     }
@@ -165,7 +162,7 @@ int open_component(int fd, const char *component, std::size_t length, std::size_
         lookup_from(fd, dir_offset_at_start, dos_name, host_name) != 1) {
         return -1;
     }
-    if (!path_append(kept.host, sizeof kept.host, at, '/', host_name, std::strlen(host_name))) {
+    if (!path_append(kept_host, sizeof kept_host, at, '/', host_name, std::strlen(host_name))) {
         return -1;
     }
     return openat(fd, host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -174,7 +171,9 @@ int open_component(int fd, const char *component, std::size_t length, std::size_
 int open_walking(int root_fd, const char *components) {
     int fd = openat(root_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::size_t at = 0;
-    kept.host[0] = '\0';
+    if (*components != '\0') {
+        kept_host[0] = '\0';
+    }
     const char *p = components;
     while (fd >= 0 && *p != '\0') {
         while (*p == '\\') {
@@ -285,14 +284,14 @@ bool cached_drive_valid() {
 namespace {
 
 int reach_directory(const char *dos_dir, ReachedDir *out, ReachCheck check) {
-    if (cached.held && std::strcmp(kept.key, dos_dir) == 0 && cached_drive_valid() &&
+    if (cached.held && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid() &&
         (check == reach_confirmed_by_listing || state_cached())) {
         fill(out);
         return 0;
     }
     close_cached();
     const int drive = drive_of_path(dos_dir);
-    if (drive < 0 || std::strlen(dos_dir) >= sizeof kept.key) {
+    if (drive < 0 || std::strlen(dos_dir) >= sizeof cached.key) {
         dos_errno = drive < 0 ? dos_invalid_drive : dos_path_too_long;
         return -1;
     }
@@ -323,15 +322,15 @@ int reach_directory(const char *dos_dir, ReachedDir *out, ReachCheck check) {
         dos_errno = dos_path_not_found;
         return -1;
     }
-    std::memcpy(kept.key, dos_dir, std::strlen(dos_dir) + 1);
+    std::memcpy(cached.key, dos_dir, std::strlen(dos_dir) + 1);
     cached.held = true;
     cached.fd = fd;
     cached.drive = drive;
     cached.at_root = at_root;
     cached.unread = 1;
     if (cached.stated) {
-        cached.device = makedev(kept.status.stx_dev_major, kept.status.stx_dev_minor);
-        cached.inode = kept.status.stx_ino;
+        cached.device = makedev(cached.status.stx_dev_major, cached.status.stx_dev_minor);
+        cached.inode = cached.status.stx_ino;
     }
     fill(out);
     return 0;
@@ -348,7 +347,7 @@ int resolve_directory_to_list(const char *dos_dir, ReachedDir *out) {
 }
 
 int resolve_kept_fd(const char *dos_dir) {
-    return cached.held && std::strcmp(kept.key, dos_dir) == 0 && cached_drive_valid()
+    return cached.held && std::strcmp(cached.key, dos_dir) == 0 && cached_drive_valid()
                ? cached.fd
                : -1;
 }
