@@ -2,7 +2,6 @@
 // by the x86-64 SHA extensions (SHA-NI).
 #include "platform/seal/seal_sha256.h"
 
-#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -18,6 +17,7 @@
 #endif
 
 #include "platform/seal/seal_sha256_rounds.h"
+#include "platform/seal/seal_whole_units.h"
 
 namespace {
 
@@ -219,24 +219,10 @@ void sha256_add(Sha256 *hash, const unsigned char *data, std::size_t size) {
         return;
     }
     hash->message_size += size;
-    if (hash->pending_size > 0) {
-        const std::size_t taken = std::min(size, sha256_block_size - hash->pending_size);
-        std::memcpy(hash->pending + hash->pending_size, data, taken);
-        hash->pending_size += taken;
-        data += taken;
-        size -= taken;
-        if (hash->pending_size < sha256_block_size) {
-            return;
-        }
-        compress(hash, hash->pending, 1);
-        hash->pending_size = 0;
-    }
-    const std::size_t whole = size / sha256_block_size;
-    compress(hash, data, whole);
-    data += whole * sha256_block_size;
-    size -= whole * sha256_block_size;
-    std::memcpy(hash->pending, data, size);
-    hash->pending_size = size;
+    seal_add_in_whole_units(hash->pending, &hash->pending_size, data, size,
+                            [hash](const unsigned char *blocks, std::size_t count) {
+                                compress(hash, blocks, count);
+                            });
 }
 
 void sha256_finish(Sha256 *hash, unsigned char digest[sha256_digest_size]) {

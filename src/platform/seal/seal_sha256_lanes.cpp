@@ -3,9 +3,9 @@
 #include "platform/seal/seal_sha256_lanes.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/seal/seal_sha256_rounds.h"
+#include "platform/seal/seal_whole_units.h"
 
 namespace {
 
@@ -93,24 +93,10 @@ void sha256_lanes_add(Sha256Lanes *hash, const unsigned char *data, std::size_t 
     if (size == 0) {
         return;
     }
-    if (hash->pending_size > 0) {
-        const std::size_t taken = std::min(size, sha256_stripe_size - hash->pending_size);
-        std::memcpy(hash->pending + hash->pending_size, data, taken);
-        hash->pending_size += taken;
-        data += taken;
-        size -= taken;
-        if (hash->pending_size < sha256_stripe_size) {
-            return;
-        }
-        compress_stripes(hash, hash->pending, 1);
-        hash->pending_size = 0;
-    }
-    const std::size_t whole = size / sha256_stripe_size;
-    compress_stripes(hash, data, whole);
-    data += whole * sha256_stripe_size;
-    size -= whole * sha256_stripe_size;
-    std::memcpy(hash->pending, data, size);
-    hash->pending_size = size;
+    seal_add_in_whole_units(hash->pending, &hash->pending_size, data, size,
+                            [hash](const unsigned char *stripes, std::size_t count) {
+                                compress_stripes(hash, stripes, count);
+                            });
 }
 
 void sha256_lanes_finish(Sha256Lanes *hash, unsigned char digest[sha256_digest_size]) {
