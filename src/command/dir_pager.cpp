@@ -24,7 +24,7 @@ bool pause_for_key() {
     con_printf("Press any key to continue . . .");
     con_flush();
     int key = con_read_key();
-    if (key == 0) {
+    if (key == 0 && con_scan_code_follows()) {
         key = con_read_key(); // an extended key's scan code is part of the same press
     }
     if (key == ctrl_c) {

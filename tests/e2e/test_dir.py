@@ -416,6 +416,19 @@ def test_mount_points_are_not_listed_or_entered_but_can_be_named(mounted):
         assert (result.returncode, listing_lines(result)) == (0, ["INSIDE.TXT"]), named
 
 
+def test_nul_byte_at_a_pause_is_one_key(tmp_path):
+    """A NUL byte read from a file is a key of its own, not a cursor key's first half: the
+    Ctrl-C after it falls to the next pause and ends the listing there."""
+    root = tmp_path / "A"
+    root.mkdir()
+    for i in range(80):
+        (root / f"f{i:02d}.txt").write_bytes(b"")
+    result = command("/C", "DIR A:\\ /B /P", drives={"A": str(root)}, input=b"\x00\x03")
+    out = result.stdout.decode()
+    assert out.count("Press any key to continue . . .") == 2, out
+    assert out.rstrip().endswith("^C") and "F79.TXT" not in out, out
+
+
 def test_directory_swapped_for_a_link_during_a_pause_is_not_entered(tmp_path):
     """The pause of /P comes while the first directory is listed, before its subdirectory
     is entered; the subdirectory is swapped for a link to a tree outside meanwhile."""
