@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fuzz_require.h"
-#include "platform/files/dos_names.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "fuzz_require.h"
 #include "platform/dos.h"
-#include "platform/files/dos_names.h"
+#include "platform/names/dos_names.h"
 
 namespace fs = std::filesystem;
 

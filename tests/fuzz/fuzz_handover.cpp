@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_require.h"
-#include "platform/files/handover.h"
-#include "platform/files/handover_text.h"
+#include "platform/handover/handover.h"
+#include "platform/handover/handover_text.h"
 
 namespace {
 

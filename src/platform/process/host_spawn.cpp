@@ -3,7 +3,7 @@
 // parent's memory until its exec), then reports a failed exec through that memory.
 #include "platform/process/child.h"
 #include "platform/dos.h"
-#include "platform/files/handover.h"
+#include "platform/handover/handover.h"
 
 #include <cerrno>
 #include <csignal>

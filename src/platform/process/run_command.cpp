@@ -1,8 +1,8 @@
 // Running one command through the interpreter that COMSPEC names, as DOS's EXEC does.
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/files/dos_paths.h"
-#include "platform/files/handover.h"
+#include "platform/names/dos_paths.h"
+#include "platform/handover/handover.h"
 #include "platform/large_data.h"
 #include "platform/process/child.h"
 

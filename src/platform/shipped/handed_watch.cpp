@@ -1,5 +1,5 @@
 // Where the shipped interpreter finds the watch the program hands it.
-#include "platform/files/handover.h"
+#include "platform/handover/handover.h"
 
 int handed_watch_fd() {
     return handover_watch_fd;

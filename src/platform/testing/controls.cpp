@@ -1,11 +1,11 @@
 // The state behind the test build's controls.
 #include "platform/console/key_ahead.h"
 #include "platform/drives/drives.h"
-#include "platform/files/dirent_trust.h"
-#include "platform/files/find_reported.h"
-#include "platform/files/mount_table.h"
-#include "platform/files/name_memo.h"
-#include "platform/files/resolve.h"
+#include "platform/resolve/dirent_trust.h"
+#include "platform/listing/find_reported.h"
+#include "platform/resolve/mount_table.h"
+#include "platform/resolve/name_memo.h"
+#include "platform/resolve/resolve.h"
 #include "test_platform.h"
 #include "test_state.h"
 

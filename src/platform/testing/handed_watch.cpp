@@ -1,6 +1,6 @@
 // Where the test build's interpreter side finds the watch: the test process cannot give
 // up its descriptor 3, so a test names the one it made (test_platform.h).
-#include "platform/files/handover.h"
+#include "platform/handover/handover.h"
 #include "test_state.h"
 
 int handed_watch_fd() {

@@ -1,6 +1,6 @@
 // Handle duplication that fails when the test says so.
 #include "platform/dos.h"
-#include "platform/files/handles_host.h"
+#include "platform/resolve/handles_host.h"
 #include "test_state.h"
 
 int dos_dup(int handle) {

@@ -8,7 +8,7 @@
 
 #include "platform/dos.h"
 #include "platform/drive_fixture.h"
-#include "platform/files/resolve.h"
+#include "platform/resolve/resolve.h"
 
 namespace {
 

@@ -1,0 +1,396 @@
+// Find first and find next. The directory is read once, whole, at find first; find next
+// walks that listing from the position kept in the caller's record, so deletions made
+// meanwhile change nothing in what comes back.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/dos.h"
+#include "platform/dos_listing.h"
+#include "platform/listing/dir_watch.h"
+#include "platform/names/dos_paths.h"
+#include "platform/listing/find_listing.h"
+#include "platform/listing/find_open.h"
+#include "platform/listing/find_reported.h"
+#include "platform/listing/listing_time.h"
+#include "platform/listing/memo_listing.h"
+#include "platform/resolve/resolve.h"
+#include "platform/resolve/zero_byte.h"
+
+namespace {
+
+// A directory this big is watched while it is listed, so that the interpreter can be told
+// which entry to delete instead of reading it all again; a smaller one it reads quickly.
+constexpr std::uint64_t watched_dir_bytes = 64 * 1024;
+
+// The entry that find last put in a record, by its listing's serial and position: the
+// entry a deletion is asked for next. While its listing is open, the interpreter is told
+// which entry it is (find_handover), and whether it is still there after the deletion is
+// one fstatat on the directory the listing kept (find_reported_exists) rather than a
+// reading of the whole directory after each deletion.
+struct LastReported {
+    std::uint32_t serial;
+    std::size_t index;
+};
+LastReported last_reported = {0, 0};
+
+constexpr unsigned char record_mark[4] = {'K', 'V', 'F', 'R'};
+constexpr int always_listed = attr_read_only | attr_archive;
+
+OpenFind *open_finds = nullptr;
+std::uint32_t last_serial = 0;
+
+void put_u32(unsigned char *at, std::uint32_t value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
+std::uint32_t get_u32(const unsigned char *at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+void release(OpenFind *find) {
+    for (OpenFind **link = &open_finds; *link != nullptr; link = &(*link)->next) {
+        if (*link == find) {
+            *link = find->next;
+            break;
+        }
+    }
+    dir_watch_stop(find->watch);
+    listing_free(&find->listing);
+    std::free(find->host_path);
+    std::free(find);
+}
+
+bool wanted(const OpenFind *find, const ListedEntry &entry) {
+    if ((entry.flags & listed_skipped) != 0) {
+        return false;
+    }
+    if ((entry.attribute & ~(find->attribute_mask | always_listed)) != 0) {
+        return false;
+    }
+    if (find->every_name) {
+        return true;
+    }
+    char name[fcb_width];
+    fcb_name(entry.dos_name, name);
+    return fcb_matches(find->pattern, name);
+}
+
+void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t next,
+                 FindRecord *record) {
+    std::memset(record->reserved, 0, sizeof record->reserved);
+    std::memcpy(record->reserved, record_mark, sizeof record_mark);
+    put_u32(record->reserved + 4, find->serial);
+    put_u32(record->reserved + 8, static_cast<std::uint32_t>(next));
+    record->attribute = entry.attribute;
+    record->time = entry.time;
+    record->date = entry.date;
+    record->size = entry.size;
+    std::memcpy(record->name, entry.dos_name, sizeof record->name);
+    last_reported = {find->serial, next - 1};
+}
+
+// A listed DOS name's length, from the NULs that pad it to its room: the first zero byte
+// of its two words.
+std::size_t listed_name_length(const ListedEntry &entry) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t at = 0; at < listed_name_room; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, entry.dos_name + at, 8);
+            const std::size_t zero = first_zero_byte(word);
+            if (zero < 8) {
+                return at + zero;
+            }
+        }
+        return listed_name_room;
+    }
+    std::size_t length = 0;
+    while (length < listed_name_room && entry.dos_name[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+// Reports the first wanted entry from position on; at the end the listing is released.
+// A take that refuses a file (not a directory) passes over it as find next would have
+// reported it: counted, then an interrupt delivered before the next. A handler that
+// returns may have ended the find, so it is looked up again after each. Without a take,
+// every wanted entry is reported.
+int report_from(OpenFind *find, std::size_t position, FindFileFilter take, const void *context,
+                std::uint32_t *passed, FindRecord *record) {
+    for (std::size_t i = position; i < find->listing.count; ++i) {
+        const ListedEntry &entry = find->listing.entries[i];
+        if (!wanted(find, entry)) {
+            continue;
+        }
+        if (take == nullptr || (entry.attribute & attr_directory) != 0 ||
+            take(entry.dos_name, listed_name_length(entry), context)) {
+            fill_record(find, entry, i + 1, record);
+            return 0;
+        }
+        ++*passed;
+        dos_deliver_interrupt();
+        find = find_open_of(record);
+        if (find == nullptr) {
+            dos_errno = dos_no_more_files;
+            return -1;
+        }
+    }
+    std::memset(record->reserved, 0, sizeof record->reserved);
+    release(find);
+    dos_errno = dos_no_more_files;
+    return -1;
+}
+
+bool all_wildcards(const char pattern[fcb_width]) {
+    for (int i = 0; i < fcb_width; ++i) {
+        if (pattern[i] != '?') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Splits the full path into the directory and the pattern; -1 with dos_errno set.
+int take_pattern(const char *path, OpenFind *find) {
+    if (std::strlen(path) >= dos_max_path) {
+        dos_errno = dos_path_too_long;
+        return -1;
+    }
+    char full[dos_max_path];
+    if (dos_full_path_text(path, full, sizeof full) != 0) {
+        return -1;
+    }
+    const char *pattern = resolve_split_last(full, find->dir, sizeof find->dir);
+    if (pattern == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    fcb_pattern(pattern, find->pattern);
+    find->every_name = all_wildcards(find->pattern);
+    return 0;
+}
+
+// Whether the directory reached is still the subdirectory identified: a directory renamed
+// into its place has another inode, and one mounted on it another device or a mount's root
+// (a bind mount of the directory onto itself keeps both numbers). Listings never report a
+// mount point, so a queued subdirectory is never one.
+bool still_identified(const ReachedDir &dir, const DosIdentity *identity) {
+    if (identity == nullptr) {
+        return true;
+    }
+    // A directory reached without its statx was reached crossing no mount.
+    const bool mount_root = dir.status != nullptr &&
+                            (dir.status->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                            (dir.status->stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return static_cast<std::uint64_t>(dir.device) == identity->device &&
+           static_cast<std::uint64_t>(dir.inode) == identity->inode && !mount_root;
+}
+
+char *copy_text(const char *text) {
+    const std::size_t size = std::strlen(text) + 1;
+    auto *copy = static_cast<char *>(std::malloc(size));
+    if (copy != nullptr) {
+        std::memcpy(copy, text, size);
+    }
+    return copy;
+}
+
+// Reads the directory into the find: watched before it is read, so that nothing can come
+// in unseen, and timed before it is read, so that whatever is made after an entry was read
+// counts as made since. 0, or -1 with dos_errno set and nothing held.
+int read_watched(const ReachedDir &dir, ListingDepth depth, bool watched, OpenFind *find) {
+    find->watch = watched ? dir_watch_start(dir.fd) : -1;
+    find->listed = listing_start_now();
+    if (listing_read(&dir, depth, &find->listing) != 0) {
+        dir_watch_stop(find->watch);
+        find->watch = -1;
+        return -1;
+    }
+    return 0;
+}
+
+// Whether a directory reached without its statx is big enough to be watched: only a
+// listing this long can come from one, so a short one costs no statx.
+constexpr std::size_t entries_of_a_watched_dir = watched_dir_bytes / 264;
+
+bool big_enough_to_watch(int fd) {
+    struct statx status;
+    return statx(fd, "", AT_EMPTY_PATH, STATX_SIZE, &status) == 0 &&
+           status.stx_size >= watched_dir_bytes;
+}
+
+// A directory reached without its statx is the one its way was remembered for only when
+// its own "." entry bears that inode; a big one is read again, watched this time.
+int read_listing(const ReachedDir *dir, ListingDepth depth, OpenFind *find) {
+    if (dir->status != nullptr) {
+        return read_watched(*dir, depth, dir->status->stx_size >= watched_dir_bytes, find);
+    }
+    for (int reading = 0; reading < 2; ++reading) {
+        if (read_watched(*dir, depth, reading == 1, find) != 0) {
+            return -1;
+        }
+        if (find->listing.self_inode != static_cast<std::uint64_t>(dir->inode)) {
+            break;
+        }
+        if (reading == 1 || find->listing.count < entries_of_a_watched_dir ||
+            !big_enough_to_watch(dir->fd)) {
+            return 0;
+        }
+        listing_free(&find->listing);
+    }
+    dir_watch_stop(find->watch);
+    find->watch = -1;
+    listing_free(&find->listing);
+    dos_errno = dos_directory_changed;
+    return -1;
+}
+
+int find_first(const char *path, int attribute_mask, const DosIdentity *identity,
+               FindRecord *record) {
+    dos_deliver_interrupt();
+    auto *find = static_cast<OpenFind *>(std::calloc(1, sizeof(OpenFind)));
+    if (find == nullptr) {
+        dos_errno = dos_no_memory;
+        return -1;
+    }
+    // A listing always starts from the names as they are now.
+    resolve_forget();
+    const ListingDepth depth =
+        (attribute_mask & find_names_only) != 0 ? listing_names_only : listing_full;
+    ReachedDir dir;
+    if (take_pattern(path, find) != 0 ||
+        (depth == listing_names_only ? resolve_directory_to_list(find->dir, &dir)
+                                     : resolve_directory(find->dir, &dir)) != 0) {
+        std::free(find);
+        return -1;
+    }
+    // Checked on the descriptor that is listed next, so nothing can come in between.
+    if (!still_identified(dir, identity)) {
+        std::free(find);
+        dos_errno = dos_directory_changed;
+        return -1;
+    }
+    find->host_path = copy_text(dir.host_path);
+    if (find->host_path == nullptr) {
+        std::free(find);
+        dos_errno = dos_no_memory;
+        return -1;
+    }
+    if (read_listing(&dir, depth, find) != 0) {
+        std::free(find->host_path);
+        std::free(find);
+        return -1;
+    }
+    // The way to each subdirectory, for the walk that resolves it next (name_memo.h).
+    memo_remember_listing(&dir, find->dir, &find->listing);
+    find->drive = dir.drive;
+    find->dir_identity = {static_cast<std::uint64_t>(dir.device),
+                          static_cast<std::uint64_t>(dir.inode)};
+    find->attribute_mask = attribute_mask & 0xFF;
+    find->serial = ++last_serial;
+    find->next = open_finds;
+    open_finds = find;
+    return report_from(find, 0, nullptr, nullptr, nullptr, record);
+}
+
+} // namespace
+
+int dos_find_first(const char *path, int attribute_mask, FindRecord *record) {
+    return find_first(path, attribute_mask, nullptr, record);
+}
+
+int dos_find_first_of(const char *path, int attribute_mask, const DosIdentity *dir,
+                      FindRecord *record) {
+    return find_first(path, attribute_mask, dir, record);
+}
+
+// A listed entry is on the listed directory's device: mount points are never reported.
+int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
+    const OpenFind *find = nullptr;
+    const ListedEntry *listed = find_entry_of(record, &find);
+    if (listed == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    *entry = {find->dir_identity.device, listed->inode};
+    return 0;
+}
+
+int dos_find_next(FindRecord *record) {
+    return dos_find_next_taking(record, nullptr, nullptr, nullptr);
+}
+
+int dos_find_next_taking(FindRecord *record, FindFileFilter take, const void *context,
+                         std::uint32_t *passed) {
+    dos_deliver_interrupt();
+    OpenFind *find = find_open_of(record);
+    if (find == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    return report_from(find, get_u32(record->reserved + 8), take, context, passed, record);
+}
+
+int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
+    const OpenFind *find = find_open_of(record);
+    const std::size_t next = find == nullptr ? 0 : get_u32(record->reserved + 8);
+    if (next == 0 || next > find->listing.count) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    const ListedEntry &entry = find->listing.entries[next - 1];
+    out->bytes = listed_host_name(&find->listing, &entry);
+    out->length = entry.host_length;
+    out->shared = (entry.flags & listed_unique) == 0 ? 1 : 0;
+    return 0;
+}
+
+void find_forget_reported() {
+    last_reported = {0, 0};
+}
+
+OpenFind *find_open_of(const FindRecord *record) {
+    if (std::memcmp(record->reserved, record_mark, sizeof record_mark) != 0) {
+        return nullptr;
+    }
+    const std::uint32_t serial = get_u32(record->reserved + 4);
+    for (OpenFind *find = open_finds; find != nullptr; find = find->next) {
+        if (find->serial == serial) {
+            return find;
+        }
+    }
+    return nullptr;
+}
+
+const ListedEntry *find_entry_of(const FindRecord *record, const OpenFind **find) {
+    *find = find_open_of(record);
+    const std::uint32_t next = get_u32(record->reserved + 8);
+    if (*find == nullptr || next == 0 || next > (*find)->listing.count) {
+        return nullptr;
+    }
+    return &(*find)->listing.entries[next - 1];
+}
+
+const ListedEntry *find_last_reported(const char *dos_path, const OpenFind **find) {
+    *find = open_finds;
+    while (*find != nullptr && (*find)->serial != last_reported.serial) {
+        *find = (*find)->next;
+    }
+    if (*find == nullptr || last_reported.index >= (*find)->listing.count) {
+        return nullptr;
+    }
+    const ListedEntry &entry = (*find)->listing.entries[last_reported.index];
+    const std::size_t dir_length = std::strlen((*find)->dir);
+    const char *name = dos_path + dir_length;
+    if (std::strncmp(dos_path, (*find)->dir, dir_length) != 0 || name[0] != '\\' ||
+        std::strcmp(name + 1, entry.dos_name) != 0) {
+        return nullptr;
+    }
+    return &entry;
+}
+
