@@ -17,15 +17,15 @@
 #include <cstddef>
 
 #include "platform/dos.h"
+#include "platform/dos_handover.h"
 #include "platform/resolve/resolve.h"
 
 constexpr char handover_variable[] = "DOSDELETE";
 constexpr std::size_t handover_room = dos_max_path + 7 * 21 + host_path_room + 16;
 
-// Where the child gets the watch of the directory handed over, when the handover vouches
-// the entry's name alone; and where the interpreter looks for it (handover_watch_fd but in
-// the test build, whose process keeps its own descriptor 3).
-constexpr int handover_watch_fd = 3;
+// Where the interpreter looks for the watch of the directory handed over, when the
+// handover vouches the entry's name alone: handover_watch_fd but in the test build, whose
+// process keeps its own descriptor 3.
 int handed_watch_fd();
 
 // The kind of the entry listed, as the handover gives it.

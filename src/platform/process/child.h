@@ -6,7 +6,7 @@
 enum ChildOutput { child_output_inherited, child_output_discarded };
 
 // What the child is started with besides its arguments: where its standard output goes,
-// the entry handed over to it ("DOSDELETE=...", see handover.h) or null, and the watch of
+// the entry handed over to it (dos_handover.h) or null, and the watch of
 // that entry's directory when the handover vouches its name alone, or -1.
 struct ChildSetup {
     ChildOutput output;

@@ -3,7 +3,7 @@
 // parent's memory until its exec), then reports a failed exec through that memory.
 #include "platform/process/child.h"
 #include "platform/dos.h"
-#include "platform/handover/handover.h"
+#include "platform/dos_handover.h"
 
 #include <cerrno>
 #include <csignal>
@@ -165,11 +165,6 @@ int start_error(int host_error) {
     }
 }
 
-bool is_handover(const char *entry) {
-    const std::size_t length = sizeof handover_variable - 1;
-    return std::strncmp(entry, handover_variable, length) == 0 && entry[length] == '=';
-}
-
 // The program's environment without a handover of its own, and with the setup's: made in
 // the parent, since the child may not allocate. Null without memory.
 char **child_environment(const char *handover) {
@@ -183,7 +178,7 @@ char **child_environment(const char *handover) {
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!is_handover(environ[i])) {
+        if (!dos_is_handover_entry(environ[i])) {
             copy[kept++] = environ[i];
         }
     }

@@ -1,9 +1,7 @@
 // Running one command through the interpreter that COMSPEC names, as DOS's EXEC does.
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/names/dos_paths.h"
-#include "platform/handover/handover.h"
-#include "platform/large_data.h"
+#include "platform/dos_handover.h"
 #include "platform/process/child.h"
 
 #include <climits>
@@ -105,14 +103,7 @@ int dos_run_command_quietly(const char *command) {
 }
 
 int dos_run_delete_quietly(const char *command, const char *dos_path) {
-    // 16 KiB: among the small variables it would push every run's own onto pages of their
-    // own, a page fault each.
-    KV_LARGE_DATA static char handover[handover_room];
-    char full[dos_max_path];
-    int watch_fd = -1;
-    const bool handed = std::strlen(dos_path) < sizeof full &&
-                        dos_full_path_text(dos_path, full, sizeof full) == 0 &&
-                        find_handover(full, handover, sizeof handover, &watch_fd);
-    return run_command(command, {child_output_discarded, handed ? handover : nullptr,
-                                 handed ? watch_fd : -1});
+    const DeletionHandover handover = dos_deletion_handover(dos_path);
+    return run_command(command,
+                       {child_output_discarded, handover.environment_entry, handover.descriptor});
 }
