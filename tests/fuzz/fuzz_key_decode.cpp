@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_require.h"
-#include "platform/console/key_decode.h"
+#include "platform/console/key_feed.h"
 
 namespace {
 
@@ -172,74 +172,17 @@ Stream make_stream(Source *source) {
     return stream;
 }
 
-// The keyboard's loop: reads of the stream taken into a buffer of `room` bytes when it is
-// empty or a sequence is unfinished.
-std::vector<int> decode_all(const Stream &stream, Source *cuts, std::size_t room) {
-    std::vector<int> codes;
-    std::vector<std::size_t> read_ends;
+// The stream cut into reads where a cut may fall, as the input says.
+std::vector<std::string> reads_of(const Stream &stream, Source *cuts) {
+    std::vector<std::string> reads;
+    std::size_t begin = 0;
     for (std::size_t i = 1; i <= stream.bytes.size(); ++i) {
         if (i == stream.bytes.size() || (stream.may_cut_before[i] && cuts->next() % 3 == 0)) {
-            read_ends.push_back(i);
+            reads.push_back(stream.bytes.substr(begin, i - begin));
+            begin = i;
         }
     }
-    std::string held;
-    std::vector<bool> read_start;
-    std::size_t taken = 0;
-    std::size_t read = 0;
-    bool filled = false;
-    KeyDecoder decoder{key_open_none, 0};
-    auto take_read = [&] {
-        std::size_t end = read_ends[read];
-        std::size_t length = end - taken;
-        if (length > room - held.size()) {
-            length = room - held.size();
-        }
-        for (std::size_t i = 0; i < length; ++i) {
-            read_start.push_back(i == 0 && !filled);
-        }
-        held.append(stream.bytes, taken, length);
-        taken += length;
-        filled = taken != end; // the rest of this read comes with the next
-        if (taken == end) {
-            ++read;
-        }
-    };
-    for (;;) {
-        bool more = read < read_ends.size();
-        if (held.empty()) {
-            if (!more) {
-                return codes;
-            }
-            take_read();
-            continue;
-        }
-        std::size_t same = 1;
-        while (same < held.size() && !read_start[same]) {
-            ++same;
-        }
-        const auto *bytes = reinterpret_cast<const unsigned char *>(held.data());
-        KeyDecoded key = key_decode(&decoder, {bytes, held.size(), same},
-                                    more ? key_more_may_follow : key_no_more_follow);
-        if (key.status == key_need_more) {
-            require(more && held.size() < room);
-            take_read();
-            continue;
-        }
-        require(key.length >= 1 && key.length <= held.size());
-        if (key.status == key_decoded) {
-            codes.push_back(key.code);
-            if (key.scan_code >= 0) {
-                codes.push_back(key.scan_code);
-            }
-        }
-        require(key.status != key_text); // no UTF-8 character is typed here
-        bool began_read = read_start[0];
-        held.erase(0, key.length);
-        read_start.erase(read_start.begin(), read_start.begin() + static_cast<long>(key.length));
-        if (!held.empty() && began_read) {
-            read_start[0] = true;
-        }
-    }
+    return reads;
 }
 
 } // namespace
@@ -253,7 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Source source{data + 1, size - 1, 0};
     Stream stream = make_stream(&source);
     Source cuts{data, size, 0};
-    std::vector<int> codes = decode_all(stream, &cuts, room);
+    FedKeys fed = feed_keys(reads_of(stream, &cuts), room);
+    require(fed.fault == nullptr);
+    require(fed.characters == 0); // no UTF-8 character is typed here
+    const std::vector<int> &codes = fed.codes;
     // Take out the extended keys; what is left must be what was typed.
     std::vector<int> plain;
     for (std::size_t i = 0; i < codes.size(); ++i) {

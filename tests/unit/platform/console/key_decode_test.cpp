@@ -1,5 +1,6 @@
 // The terminal's key sequences as PC key codes, and cursor reports among typed keys.
 #include "platform/console/key_decode.h"
+#include "platform/console/key_feed.h"
 
 #include <gtest/gtest.h>
 
@@ -17,77 +18,11 @@ KeyDecoded decode(const std::string &text, KeyFollow follow = key_more_may_follo
     return key_decode(&decoder, {bytes_of(text), text.size(), text.size()}, follow);
 }
 
-// The keyboard's loop over reads from a terminal, each read one string, held in a buffer of
-// `room` bytes: every key code they give. A read is taken in when the buffer is empty or a
-// sequence is unfinished; after the last, nothing more follows.
+// Every key code the reads give, through the keyboard's loop (key_feed.h).
 std::vector<int> codes_of_reads(std::vector<std::string> reads, std::size_t room = 256) {
-    std::vector<int> codes;
-    std::string held;
-    std::vector<bool> read_start;
-    KeyDecoder decoder{key_open_none, 0};
-    std::size_t next = 0;
-    bool filled = false;
-    auto take_read = [&] {
-        std::string part = reads[next].substr(0, room - held.size());
-        reads[next].erase(0, part.size());
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            read_start.push_back(i == 0 && !filled);
-        }
-        filled = !reads[next].empty(); // the rest of this read comes with the next
-        held += part;
-        if (reads[next].empty()) {
-            ++next;
-        }
-    };
-    for (int steps = 0; steps < 100000; ++steps) {
-        if (held.empty()) {
-            if (next == reads.size()) {
-                return codes;
-            }
-            take_read();
-            continue;
-        }
-        std::size_t same = 1;
-        while (same < held.size() && !read_start[same]) {
-            ++same;
-        }
-        bool more = next < reads.size();
-        KeyDecoded key = key_decode(&decoder, {bytes_of(held), held.size(), same},
-                                    more ? key_more_may_follow : key_no_more_follow);
-        if (key.status == key_need_more) {
-            EXPECT_TRUE(more) << "with nothing to follow, the decoder must decide";
-            if (!more) {
-                return codes;
-            }
-            take_read();
-            continue;
-        }
-        EXPECT_GE(key.length, 1u);
-        if (key.length == 0) {
-            return codes;
-        }
-        if (key.status == key_decoded) {
-            codes.push_back(key.code);
-            if (key.scan_code >= 0) {
-                codes.push_back(key.scan_code);
-            }
-        } else if (key.status == key_text) {
-            for (std::size_t i = 0; i < key.length; ++i) {
-                codes.push_back(static_cast<unsigned char>(held[i]));
-            }
-        }
-        bool began_read = read_start[0];
-        held.erase(0, key.length);
-        read_start.erase(read_start.begin(), read_start.begin() + static_cast<long>(key.length));
-        if (!held.empty() && began_read) {
-            read_start[0] = true;
-        }
-        if (held.empty() && decoder.open != key_open_none && next == reads.size()) {
-            key_decode_give_up(&decoder);
-        }
-    }
-    ADD_FAILURE() << "the decoder did not finish";
-    return codes;
+    FedKeys fed = feed_keys(std::move(reads), room);
+    EXPECT_TRUE(fed.fault == nullptr) << "the decoder " << fed.fault;
+    return fed.codes;
 }
 
 // Every key code the bytes give when they all came in one read and nothing follows.
