@@ -88,7 +88,7 @@ bool is_dot_entry(const char *dos_name) {
 
 bool matches(const char *dos_name) {
     char laid_out[fcb_width];
-    fcb_name(dos_name, laid_out);
+    fcb_lay_out(dos_name, laid_out);
     return fcb_matches(run.pattern, laid_out);
 }
 

@@ -16,7 +16,7 @@ void lay_pattern(const char *name, char out[fcb_width]) {
     char text[dos_max_path + 4];
     const char *format = name[0] == '.' ? "*%s" : std::strchr(name, '.') == nullptr ? "%s.*" : "%s";
     std::snprintf(text, sizeof text, format, name);
-    fcb_pattern(text, out);
+    fcb_lay_out(text, out);
 }
 
 void take_dir(const char *full, std::size_t length, DirTarget *out) {
@@ -34,13 +34,13 @@ int find_dir_target(const char *path, DirTarget *out) {
     const std::size_t length = std::strlen(full);
     if (full[length - 1] == '\\') {
         take_dir(full, length - 1, out);
-        fcb_pattern("*.*", out->pattern);
+        fcb_lay_out("*.*", out->pattern);
         return dos_ok;
     }
     const char *last = std::strrchr(full, '\\');
     if (!has_wildcards(last + 1) && dos_path_is_directory(full) == 1) {
         take_dir(full, length, out);
-        fcb_pattern("*.*", out->pattern);
+        fcb_lay_out("*.*", out->pattern);
         return dos_ok;
     }
     take_dir(full, static_cast<std::size_t>(last - full), out);

@@ -33,12 +33,10 @@ bool dos_name_utf8_clean(const char *text, std::size_t length);
 // '?', and '?' matches any character of the field or its blank end. No I/O here.
 constexpr int fcb_width = 11;
 
-// Lays a pattern (upper case) out in the fields; characters after a '*' in its field, and
-// past the field's width, are dropped, as DOS drops them.
-void fcb_pattern(const char *pattern, char out[fcb_width]);
-
-// Lays a DOS name out in the fields; "." and ".." stand in the name field as they are.
-void fcb_name(const char *name, char out[fcb_width]);
+// Lays a pattern (upper case) or a DOS name out in the fields: characters after a '*' in
+// its field, and past the field's width, are dropped, as DOS drops them; "." and ".." stand
+// in the name field as they are. One layout serves both, since no DOS name holds a '*'.
+void fcb_lay_out(const char *text, char out[fcb_width]);
 
 // Whether the laid-out name matches the laid-out pattern.
 bool fcb_matches(const char pattern[fcb_width], const char name[fcb_width]);

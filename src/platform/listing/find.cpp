@@ -76,7 +76,7 @@ bool wanted(const OpenFind *find, const ListedEntry &entry) {
         return true;
     }
     char name[fcb_width];
-    fcb_name(entry.dos_name, name);
+    fcb_lay_out(entry.dos_name, name);
     return fcb_matches(find->pattern, name);
 }
 
@@ -170,7 +170,7 @@ int take_pattern(const char *path, OpenFind *find) {
         dos_errno = dos_no_more_files;
         return -1;
     }
-    fcb_pattern(pattern, find->pattern);
+    fcb_lay_out(pattern, find->pattern);
     find->every_name = all_wildcards(find->pattern);
     return 0;
 }

@@ -9,14 +9,14 @@ constexpr int name_width = 8;
 constexpr int ext_width = 3;
 
 // Lays out one field from text up to stop (or its end); returns where the text stopped.
-const char *lay_field(const char *text, char stop, char *field, int width, bool wild) {
+const char *lay_field(const char *text, char stop, char *field, int width) {
     int at = 0;
     bool filled = false;
     for (; *text != '\0' && *text != stop; ++text) {
         if (filled || at == width) {
             continue;
         }
-        if (wild && *text == '*') {
+        if (*text == '*') {
             std::memset(field + at, '?', static_cast<std::size_t>(width - at));
             at = width;
             filled = true;
@@ -29,27 +29,15 @@ const char *lay_field(const char *text, char stop, char *field, int width, bool 
 
 } // namespace
 
-void fcb_pattern(const char *pattern, char out[fcb_width]) {
+void fcb_lay_out(const char *text, char out[fcb_width]) {
     std::memset(out, ' ', fcb_width);
-    if (std::strcmp(pattern, ".") == 0 || std::strcmp(pattern, "..") == 0) {
-        std::memcpy(out, pattern, std::strlen(pattern));
+    if (std::strcmp(text, ".") == 0 || std::strcmp(text, "..") == 0) {
+        std::memcpy(out, text, std::strlen(text));
         return;
     }
-    const char *rest = lay_field(pattern, '.', out, name_width, true);
+    const char *rest = lay_field(text, '.', out, name_width);
     if (*rest == '.') {
-        lay_field(rest + 1, '\0', out + name_width, ext_width, true);
-    }
-}
-
-void fcb_name(const char *name, char out[fcb_width]) {
-    std::memset(out, ' ', fcb_width);
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-        std::memcpy(out, name, std::strlen(name));
-        return;
-    }
-    const char *rest = lay_field(name, '.', out, name_width, false);
-    if (*rest == '.') {
-        lay_field(rest + 1, '\0', out + name_width, ext_width, false);
+        lay_field(rest + 1, '\0', out + name_width, ext_width);
     }
 }
 
