@@ -10,14 +10,17 @@ TEST_PACKAGES := libgtest-dev libbenchmark-dev pkg-config nettle-dev python3 pyt
                  python3-pexpect python3-pyte python3-fusepy dash dwz
 # The fuzz targets: clang with its fuzzer and sanitizer runtimes, whichever is Debian's.
 FUZZ_PACKAGES := clang libclang-rt-dev
+# The Windows build and its tests under wine (wine64 without its recommends: no desktop).
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix wine64 python3 python3-pytest \
+                    python3-pexpect python3-pyte
 # Checking the package.
 PACKAGE_PACKAGES := dpkg-dev lintian devscripts binutils python3 python3-pytest
 
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 DEMO := build/demo
 
-.PHONY: run check test test-debug test-asan test-fuzz test-package package build clean \
-        deps-build deps-test deps-fuzz deps-package
+.PHONY: run check test test-debug test-asan test-fuzz test-package test-windows package build \
+        clean deps-build deps-test deps-fuzz deps-package
 
 # Installs the missing packages of the list $(1) when root, else says how.
 define install_missing
@@ -64,7 +67,7 @@ check: deps-test
 # Every test: the suite in the debug build (warnings are errors), the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, and
 # the Debian package built and checked.
-test: test-debug test-asan test-fuzz test-package
+test: test-debug test-asan test-fuzz test-package test-windows
 
 test-debug: deps-test
 	cmake --preset debug >/dev/null
@@ -90,6 +93,28 @@ package: build deps-package
 test-package: package
 	KV_DEB="$$(ls $(CURDIR)/build/release/kv-zapr_*.deb)" KV_RELEASE_BIN="$(CURDIR)/build/release/bin" \
 	  /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/package
+
+# The Windows programs and their tests under wine64, in a wine prefix of the build tree
+# kept warm for the run (tools/wine-session). Where the cross compiler or wine is missing
+# and cannot be installed, the tests are skipped and the reason said.
+test-windows:
+	@missing=$$(for p in $(WINDOWS_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" != 0 ]; then \
+	    echo "Skipping the Windows tests: not root, so cannot install: $$missing"; exit 0; \
+	  fi; \
+	  echo "Installing: $$missing"; \
+	  if ! { apt-get update -q && DEBIAN_FRONTEND=noninteractive \
+	         apt-get install -y -q --no-install-recommends $$missing; }; then \
+	    echo "Skipping the Windows tests: apt-get could not install: $$missing"; exit 0; \
+	  fi; \
+	fi; \
+	set -e; \
+	cmake --preset windows >/dev/null; \
+	cmake --build --preset windows -j $(JOBS); \
+	tools/wine-session $(CURDIR)/build/windows/wine-prefix ctest --preset windows -j $(JOBS)
 
 clean:
 	rm -rf build

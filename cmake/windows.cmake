@@ -1,0 +1,21 @@
+# The Windows build: mingw-w64 (cmake/mingw-w64.cmake), run under wine64 by the tests
+# (`make test-windows`). The libraries above the platform are the same sources as on
+# Linux; what Windows builds so far is listed here, room by room.
+
+# Every executable carries its C and C++ runtimes, so it needs no DLL beside it.
+add_link_options(-static)
+
+# Every test executable runs in the build's own wine prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
+
+add_subdirectory(src/match)
+
+if(KV_TESTS)
+  enable_testing()
+  # Debian's libgtest is built for Linux: GoogleTest is built from its sources with the
+  # cross compiler (its sources name their targets GTest::gtest and GTest::gtest_main).
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  add_subdirectory(tests/unit)
+endif()
