@@ -38,12 +38,13 @@ char *join_words(int count, char **words) {
     return text;
 }
 
-int finish(const char *message) {
+// The message on standard output, and the status that says the same to the program.
+int finish(const char *message, int status) {
     if (message != nullptr) {
         con_printf("%s\n", message);
     }
     con_flush();
-    return message == nullptr ? 0 : 1;
+    return status;
 }
 
 } // namespace
@@ -53,11 +54,12 @@ int main(int argc, char **argv) {
         return 1; // the one line on standard error says why; nothing was deleted
     }
     if (argc < 3 || !is_run_switch(argv[1])) {
-        return finish(argc < 2 ? message_no_parameter : message_bad_command);
+        return finish(argc < 2 ? message_no_parameter : message_bad_command,
+                      status_of_verdict(command_unknown));
     }
     char *text = join_words(argc - 2, argv + 2);
     if (text == nullptr) {
-        return finish(dos_error_text(dos_no_memory));
+        return finish(dos_error_text(dos_no_memory), dos_no_memory);
     }
     const char *dir_parameters = nullptr;
     if (is_dir_command(text, &dir_parameters)) {
@@ -70,7 +72,8 @@ int main(int argc, char **argv) {
     const CommandVerdict verdict = parse_command_line(text, &parsed);
     std::free(text);
     if (verdict != command_delete) {
-        return finish(message_of_verdict(verdict));
+        return finish(message_of_verdict(verdict), status_of_verdict(verdict));
     }
-    return finish(message_of_delete(dos_delete_file(parsed.path) == 0 ? dos_ok : dos_errno));
+    const int outcome = dos_delete_file(parsed.path) == 0 ? dos_ok : dos_errno;
+    return finish(message_of_delete(outcome), status_of_delete(outcome));
 }

@@ -38,3 +38,22 @@ const char *message_of_delete(int error) {
         return "Access denied";
     }
 }
+
+int status_of_delete(int error) {
+    switch (error) {
+    case dos_ok:
+    case dos_file_not_found:
+    case dos_invalid_drive:
+    case dos_path_not_found:
+        return error;
+    case dos_path_too_long:
+        return dos_path_not_found;
+    default:
+        return dos_access_denied;
+    }
+}
+
+int status_of_verdict(CommandVerdict verdict) {
+    constexpr int invalid_function = 1;
+    return verdict == command_path_too_long ? dos_path_not_found : invalid_function;
+}

@@ -66,7 +66,7 @@ def test_host_file_named_as_the_null_device_goes_by_its_alias_only(tree):
     for name in ("nul.txt", "NUL"):
         (tree / name).write_text("x")
     result = delete("A:\\NUL.TXT", drives_of(tree))
-    assert (result.returncode, result.stdout) == (1, b"Access denied\n")  # the device
+    assert (result.returncode, result.stdout) == (5, b"Access denied\n")  # the device
     assert names_in(tree) == ["NUL", "nul.txt"]
     for name in ("nul.txt", "NUL"):
         result = delete("A:\\" + dos_name(name), drives_of(tree))
@@ -119,27 +119,27 @@ def refusals(tree):
 
 
 REFUSAL_CASES = {
-    "read_only": ("DEL A:\\RO.TXT", b"Access denied\n"),
-    "directory": ("DEL A:\\SUB", b"Access denied\n"),
-    "wildcard_star": ("DEL A:\\*.TXT", b"Access denied\n"),
-    "wildcard_question": ("DEL A:\\W.TX?", b"Access denied\n"),
-    "ambiguous": ("DEL A:\\A.BAK", b"Access denied\n"),
-    "missing_file": ("DEL A:\\NONE.TXT", b"File not found\n"),
-    "missing_directory": ("DEL A:\\NONE\\W.TXT", b"Path not found\n"),
-    "above_the_root": ("DEL A:\\..\\W.TXT", b"Path not found\n"),
-    "unmapped_drive": ("DEL Q:\\W.TXT", b"Invalid drive specification\n"),
-    "unknown_command": ("TYPE A:\\W.TXT", b"Bad command or file name\n"),
-    "no_path": ("DEL", b"Required parameter missing\n"),
-    "two_paths": ("DEL A:\\W.TXT A:\\RO.TXT", b"Too many parameters\n"),
+    "read_only": ("DEL A:\\RO.TXT", b"Access denied\n", 5),
+    "directory": ("DEL A:\\SUB", b"Access denied\n", 5),
+    "wildcard_star": ("DEL A:\\*.TXT", b"Access denied\n", 5),
+    "wildcard_question": ("DEL A:\\W.TX?", b"Access denied\n", 5),
+    "ambiguous": ("DEL A:\\A.BAK", b"Access denied\n", 5),
+    "missing_file": ("DEL A:\\NONE.TXT", b"File not found\n", 2),
+    "missing_directory": ("DEL A:\\NONE\\W.TXT", b"Path not found\n", 3),
+    "above_the_root": ("DEL A:\\..\\W.TXT", b"Path not found\n", 3),
+    "unmapped_drive": ("DEL Q:\\W.TXT", b"Invalid drive specification\n", 15),
+    "unknown_command": ("TYPE A:\\W.TXT", b"Bad command or file name\n", 1),
+    "no_path": ("DEL", b"Required parameter missing\n", 1),
+    "two_paths": ("DEL A:\\W.TXT A:\\RO.TXT", b"Too many parameters\n", 1),
 }
 
 
 @pytest.mark.parametrize("case", REFUSAL_CASES)
 def test_refusals_leave_everything_in_place(refusals, case):
-    text, message = REFUSAL_CASES[case]
+    text, message, status = REFUSAL_CASES[case]
     before = names_in(refusals)
     result = command("/C", text, drives=drives_of(refusals))
-    assert (result.returncode, result.stdout) == (1, message)
+    assert (result.returncode, result.stdout) == (status, message)
     assert names_in(refusals) == before
 
 
@@ -154,10 +154,10 @@ def host_tree(root):
 # NUL with any extension, in any directory, is the null device: the DOS path never reaches
 # a host file, nor a host directory below it, whatever names those host entries bear.
 NUL_DEVICE_CASES = {
-    "root_with_extension": ("DEL A:\\NUL.TXT", b"Access denied\n"),
-    "subdirectory_other_extension": ("DEL a:\\sub\\nul.x", b"Access denied\n"),
-    "empty_extension": ("DEL A:\\NUL.", b"Access denied\n"),
-    "directory_with_extension": ("DEL A:\\NUL.D\\IN.TXT", b"Path not found\n"),
+    "root_with_extension": ("DEL A:\\NUL.TXT", b"Access denied\n", 5),
+    "subdirectory_other_extension": ("DEL a:\\sub\\nul.x", b"Access denied\n", 5),
+    "empty_extension": ("DEL A:\\NUL.", b"Access denied\n", 5),
+    "directory_with_extension": ("DEL A:\\NUL.D\\IN.TXT", b"Path not found\n", 3),
 }
 
 
@@ -169,9 +169,9 @@ def test_nul_with_any_extension_is_the_device(tree, case):
     (tree / "nul.d").mkdir()
     (tree / "nul.d" / "in.txt").write_text("x")
     before = host_tree(tree)
-    text, message = NUL_DEVICE_CASES[case]
+    text, message, status = NUL_DEVICE_CASES[case]
     result = command("/C", text, drives=drives_of(tree))
-    assert (result.returncode, result.stdout) == (1, message)
+    assert (result.returncode, result.stdout) == (status, message)
     assert host_tree(tree) == before
 
 
@@ -202,7 +202,7 @@ def test_directory_swapped_for_a_link_deletes_nothing_outside(tree, tmp_path):
     os.rename(tree / "sub", tree / "old")
     (tree / "sub").symlink_to(outside)
     result = delete("A:\\SUB\\VICTIM.TXT", drives_of(tree))
-    assert (result.returncode, result.stdout) == (1, b"Path not found\n")
+    assert (result.returncode, result.stdout) == (3, b"Path not found\n")
     assert (outside / "victim.txt").read_text() == "keep"
     assert (tree / "old" / "victim.txt").exists()
 
@@ -227,7 +227,7 @@ def test_path_too_long_for_dos_deletes_nothing(tree):
     path = "A:\\" + "DDDDDDDD\\" * 9 + "X.TXT"
     assert len(path) > 79
     result = delete(path, drives_of(tree))
-    assert (result.returncode, result.stdout) == (1, b"Path not found\n")
+    assert (result.returncode, result.stdout) == (3, b"Path not found\n")
     assert (deep / "x.txt").exists()
 
 

@@ -193,10 +193,11 @@ def test_interpreter_takes_a_root_only_as_handed_on(world, ids):
     before = everything(world)
     result = command("/C", "DEL " + world["file"],
                      DOSDRIVES=f"C={world['cdrv']};A={world['adir']}", DOSDRIVES_IDS=ids)
-    assert result.returncode == 1
     if ids.startswith("C=-") or ids.startswith("C=" + handed(world["adir"])):
-        assert (result.stdout, result.stderr) == (b"Invalid drive specification\n", b"")
+        assert (result.returncode, result.stdout, result.stderr) == \
+            (15, b"Invalid drive specification\n", b"")
     else:
+        assert result.returncode == 1
         assert result.stderr.startswith(b"KV-COMMAND: DOSDRIVES: the root identities")
     assert everything(world) == before
     good = command("/C", "DEL " + world["file"],
@@ -213,7 +214,7 @@ def test_working_directory_in_no_drive_has_no_current_directory(world, path):
     before = everything(world)
     result = command("/C", "DEL " + path, cwd=world["base"],
                      DOSDRIVES=f"C={world['cdrv']};A={world['adir']}")
-    assert (result.returncode, result.stdout) == (1, b"Path not found\n")
+    assert (result.returncode, result.stdout) == (3, b"Path not found\n")
     assert everything(world) == before
 
 
