@@ -144,11 +144,11 @@ bool show_full(const FindRecord &record, const FoundHostName &host) {
     char line[entry_line_room];
     format_entry_line(record.name, (record.attribute & attr_directory) != 0, record.size,
                       record.date, record.time, line);
-    if (host.shared == 0 && !host_name_differs(host.bytes, host.length, record.name)) {
+    if (host.shared == 0 && !dos_host_name_differs(host.bytes, host.length, record.name)) {
         return pager_line(line);
     }
-    KV_LARGE_DATA static char shown[shown_name_room];
-    format_host_name(host.bytes, host.length, shown);
+    KV_LARGE_DATA static char shown[dos_shown_name_room];
+    dos_show_host_name(host.bytes, host.length, shown);
     return pager_line3(line, host.shared != 0 ? " *" : "  ", shown);
 }
 

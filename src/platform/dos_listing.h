@@ -28,6 +28,18 @@ int dos_utf8_length(unsigned char lead);
 // control or that reorders text.
 bool dos_name_utf8_clean(const char *text, std::size_t length);
 
+// Whether the host name is other than the DOS name with its letters a-z in another case.
+bool dos_host_name_differs(const char *host_name, std::size_t length, const char *dos_name);
+
+// Room for a host name as shown: every byte may become "\xHH".
+constexpr std::size_t dos_shown_name_room = 4 * 255 + 1;
+
+// The host name (at most 255 bytes) as it may reach a terminal: printable ASCII and whole
+// UTF-8 characters that show as themselves stay; every other byte, and '\', become \xHH, so
+// the name cannot move the cursor, change colours or pass for another.
+void dos_show_host_name(const char *host_name, std::size_t length,
+                        char out[dos_shown_name_room]);
+
 // The find services' own wildcards, as DOS matches them: both the pattern and the name are
 // laid out in the 8 + 3 fields of a directory entry, '*' fills the rest of its field with
 // '?', and '?' matches any character of the field or its blank end. No I/O here.
