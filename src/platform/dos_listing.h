@@ -20,6 +20,11 @@ struct FoundHostName {
 // with dos_errno dos_no_more_files when the record holds no entry of a listing in progress.
 int dos_find_host_name(const FindRecord *record, FoundHostName *out);
 
+// The host path of the directory the record's listing reads, below its drive's root: its
+// host names joined by '/', "" at the root; valid while the listing is open. 0, or -1 with
+// dos_errno dos_no_more_files when the record's listing is not open.
+int dos_find_host_dir(const FindRecord *record, const char **host_dir);
+
 // The length of the UTF-8 sequence a lead byte starts: 1 for ASCII, 0 for a byte that
 // starts none.
 int dos_utf8_length(unsigned char lead);

@@ -350,6 +350,16 @@ int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
     return 0;
 }
 
+int dos_find_host_dir(const FindRecord *record, const char **host_dir) {
+    const OpenFind *find = find_open_of(record);
+    if (find == nullptr || find->host_path == nullptr) {
+        dos_errno = dos_no_more_files;
+        return -1;
+    }
+    *host_dir = find->host_path;
+    return 0;
+}
+
 void find_forget_reported() {
     last_reported = {0, 0};
 }

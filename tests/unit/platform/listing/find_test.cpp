@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_listing.h"
 #include "platform/drive_fixture.h"
 #include "platform/listing/find_listing.h"
 
@@ -245,6 +246,49 @@ TEST(Find, MountPointsBelowTheDirectoryAreNotListed) {
     }
     FindRecord record; // but a path naming the mount point still resolves
     EXPECT_EQ(dos_find_first("C:\\PROC\\SELF", 0x16, &record), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The DOS name find gives the entry of the listed directory that bears the host name.
+std::string dos_name_of(const std::string &pattern, const std::string &host_name) {
+    FindRecord record;
+    std::string found;
+    for (int at = dos_find_first(pattern.c_str(), 0x16, &record); at == 0;
+         at = dos_find_next(&record)) {
+        FoundHostName host;
+        if (dos_find_host_name(&record, &host) == 0 &&
+            std::string(host.bytes, host.length) == host_name) {
+            found = record.name;
+        }
+    }
+    return found;
+}
+
+// The host directory a listing reads, as the prompts show it beside the DOS path: below
+// the drive's root, components joined by '/', while the listing is open.
+TEST(Find, HostDirectoryOfTheListing) {
+    const std::string root = test_drives().d_root;
+    make_dir(root + "/Host Side");
+    make_dir(root + "/Host Side/.git");
+    make_file(root + "/Host Side/.git/config");
+    const std::string side = "D:\\" + dos_name_of("D:\\*.*", "Host Side");
+    const std::string git = side + "\\" + dos_name_of(side + "\\*.*", ".git");
+    const std::string cases[][2] = {{"D:\\", ""}, {side + "\\", "Host Side"},
+                                    {git + "\\", "Host Side/.git"}};
+    FindRecord record;
+    const char *host_dir = nullptr;
+    for (const auto &c : cases) {
+        ASSERT_EQ(dos_find_first((c[0] + "*.*").c_str(), 0x16, &record), 0) << c[0];
+        ASSERT_EQ(dos_find_host_dir(&record, &host_dir), 0) << c[0];
+        EXPECT_STREQ(host_dir, c[1].c_str());
+        while (dos_find_next(&record) == 0) {
+        }
+        EXPECT_EQ(dos_find_host_dir(&record, &host_dir), -1) << c[0]; // released
+        EXPECT_EQ(dos_errno, dos_no_more_files);
+    }
 }
 
 } // namespace
