@@ -10,6 +10,7 @@
 #include "run/run_report.h"
 #include "run/run_state.h"
 #include "search/delete_file.h"
+#include "search/offered_path.h"
 #include "search/pending_dirs.h"
 #include "search/walker_level.h"
 
@@ -84,7 +85,7 @@ Answer ask_until_answered() {
 }
 
 void ask_about_file(const FindRecord &record) {
-    con_printf("\n%s%s (Y/N/Q)? ", mask_pieces.dir_prefix, record.name);
+    print_offered_path(record, " (Y/N/Q)? ");
     switch (ask_until_answered()) {
     case answer_delete:
         delete_and_count(record);

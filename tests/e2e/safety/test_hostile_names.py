@@ -10,7 +10,7 @@ from support.dos_names import dos_name, fnv1a
 from support.hostile_names import made_names, single_byte_names
 from support.programs import KV_ZAPR, zapr
 from support.pty_session import answer_every_prompt
-from support.report import lines_after, prompts, shows_only_printable, status_told, totals
+from support.report import asked, lines_after, prompts, shows_only_printable, status_told, totals
 from support.texts import UNABLE
 from support.trees import make_canary, manifest, manifest_changes, put_file, removed
 from support.walk_model import expect_masks
@@ -85,6 +85,9 @@ def test_every_prompt_answered(hostile, pty_session, answer):
 
     shown = prompts(s.raw)
     assert [p for p in shown if not shows_only_printable(p)] == []
+    # The host path beside an alias is shown as DIR shows host names: no byte of it acts.
+    hosts = [host for _, host in asked(s.raw) if host is not None]
+    assert hosts and [h for h in hosts if not shows_only_printable(h)] == []
     assert shown == exp.prompts
     assert manifest_changes(before, after, exp.gone) == []
     assert removed(before, after) == exp.gone

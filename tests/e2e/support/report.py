@@ -8,7 +8,9 @@ from .texts import ASK, BANNER, BEL, BYPASSED, CLOSING, DELETED, ELAPSED, SEARCH
 
 NUMBER = rb"(0|[1-9][0-9]*)"
 CSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
-PROMPT = re.compile(rb"\n([^\n]*?)" + re.escape(ASK))
+# The DOS path, then the host path in parentheses when the DOS path holds an alias; a host
+# path may hold anything DIR shows, " (" and ")" included, so it runs to the line's last ask.
+PROMPT = re.compile(rb"\n([^\n]*?)(?: \(([^\n]*)\))?" + re.escape(ASK))
 TOTALS = re.compile(rb"\r?\n".join(re.escape(line) + NUMBER + rb"   "
                                    for line in (DELETED, BYPASSED, SEARCHED)))
 # Any message that tells of a file left in place or of a mask not searched: a run that
@@ -51,8 +53,14 @@ def totals(out):
 
 def prompts(out):
     """The DOS paths asked about, in order, as the bytes written between the line break and
-    the prompt."""
-    return PROMPT.findall(out)
+    the prompt (or the host path beside an aliased one)."""
+    return [dos for dos, _ in PROMPT.findall(out)]
+
+
+def asked(out):
+    """(DOS path, host path or None) of each prompt, in order."""
+    return [(dos, host if m.group(2) is not None else None)
+            for m in PROMPT.finditer(out) for dos, host in [m.groups(b"")]]
 
 
 def lines_after(out, lead):

@@ -136,4 +136,20 @@ TEST_F(WalkerPrompt, AYesTheInterpreterRefusesIsToldAndCountedAsPassed) {
     EXPECT_TRUE(host_exists(host_dir + "/F.TXT"));
 }
 
+// Mend: a prompt that shows only an alias does not say which file it is; the host path
+// below the drive's root follows it. A name whose DOS name is itself is asked as ever.
+TEST_F(WalkerPrompt, AnAliasedPathIsAskedWithItsHostPath) {
+    make_host_file(host_dir + "/My Report.bak");
+    make_host_file(host_dir + "/.git/config");
+    make_host_file(host_dir + "/.git/HEAD.BAK");
+    const std::string name = dos_dir.substr(3, dos_dir.size() - 4);
+    const ForkedWalk walk = walk_with_keys(dos_dir + "*", "nnnnn");
+    EXPECT_EQ(walk.status, walk_returned);
+    EXPECT_EQ(walk.out, prompt("F.TXT") + prompt("G.TXT") + "\n" + dos_dir +
+                            "MYR~YR5B.BAK (" + name + "/My Report.bak) (Y/N/Q)? " + "\n" +
+                            dos_dir + "GIT~Q96N\\CONFIG (" + name + "/.git/config) (Y/N/Q)? " +
+                            "\n" + dos_dir + "GIT~Q96N\\HEAD.BAK (" + name +
+                            "/.git/HEAD.BAK) (Y/N/Q)? |0 5 1");
+}
+
 } // namespace
