@@ -22,6 +22,9 @@ void check_program_file() {
 void start_run_state() {
     run_options.prompt_each_file = true;
     run_options.beep_on_exit = false;
+    run_options.list_only = false;
+    run_options.name_deleted = false;
+    run_options.pass_dot_dirs = false;
     run_totals.files_deleted = 0;
     run_totals.files_bypassed = 0;
     run_totals.subdirs_searched = 0;

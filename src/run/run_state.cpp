@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-RunOptions run_options = {true, false};
+RunOptions run_options = {true, false, false, false, false};
 RunTotals run_totals = {0, 0, 0};
 
 namespace {

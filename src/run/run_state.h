@@ -6,6 +6,9 @@
 struct RunOptions {
     bool prompt_each_file; // on at start; -P or -p turns it off
     bool beep_on_exit;     // off at start; -T or -t turns it on
+    bool list_only;        // -L: each file a run would offer is named, none deleted
+    bool name_deleted;     // -V: without prompts, each file is named once it is deleted
+    bool pass_dot_dirs;    // -H: subdirectories whose host name begins with '.' are passed
 };
 
 struct RunTotals {

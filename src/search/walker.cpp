@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "run/run_report.h"
 #include "run/run_state.h"
+#include "platform/dos_listing.h"
 #include "search/delete_file.h"
 #include "search/offered_path.h"
 #include "search/pending_dirs.h"
@@ -32,11 +33,19 @@ bool listed_file_in_place(const FindRecord &record) {
     return dos_find_entry_unchanged(&record);
 }
 
+// Under -V a run without prompts names what it deleted, as a prompt would have.
+void name_if_asked(const FindRecord &record) {
+    if (run_options.name_deleted && !run_options.prompt_each_file) {
+        print_offered_path(record, "");
+    }
+}
+
 // A file counts as deleted only once it is gone; a refusal is told and counted as passed.
 void delete_and_count(const FindRecord &record) {
     if (listed_file_in_place(record) &&
         delete_file_via_shell(mask_pieces.full_dir, record.name) == 1) {
         ++run_totals.files_deleted;
+        name_if_asked(record);
         return;
     }
     con_printf("\nUnable to delete %s%s", mask_pieces.dir_prefix, record.name);
@@ -103,6 +112,10 @@ void ask_about_file(const FindRecord &record) {
 void handle_file(const FindRecord &record, const PreparedMask &file_mask) {
     if (!wildcard_prepared_matches(file_mask, record.name, std::strlen(record.name))) {
         ++run_totals.files_bypassed;
+    } else if (run_options.list_only) {
+        // -L: named as it would be offered, and left where it is.
+        print_offered_path(record, "");
+        ++run_totals.files_bypassed;
     } else if (run_options.prompt_each_file) {
         ask_about_file(record);
     } else {
@@ -114,6 +127,14 @@ bool file_taken(const char *name, std::size_t length, const void *file_mask) {
     return wildcard_prepared_matches(*static_cast<const PreparedMask *>(file_mask), name, length);
 }
 
+// -H: a subdirectory whose host name begins with '.' (".git", shown as GIT~Q96N) is not
+// walked, nor counted. The directory a mask names is listed all the same.
+bool passed_as_dot_dir(const FindRecord &record) {
+    FoundHostName host;
+    return run_options.pass_dot_dirs && dos_find_host_name(&record, &host) == 0 &&
+           host.length > 0 && host.bytes[0] == '.';
+}
+
 // "." and ".." and every other directory whose name begins with '.' are passed over. A
 // subdirectory is queued with the identity it was listed with; one whose identity cannot
 // be had is counted and not searched, like one that finds no memory.
@@ -123,7 +144,7 @@ void handle_entry(const FindRecord &record, const PreparedMask &file_mask,
         handle_file(record, file_mask);
         return;
     }
-    if (record.name[0] == '.') {
+    if (record.name[0] == '.' || passed_as_dot_dir(record)) {
         return;
     }
     DosIdentity identity;

@@ -151,10 +151,12 @@ LevelOutcome make_full_dir() {
 }
 
 // Without prompts, the host's root is not emptied unless the user mapped C: onto it
-// himself: a DOS habit such as "-P /T" would otherwise walk the whole host.
+// himself: a DOS habit such as "-P /T" would otherwise walk the whole host. A list only
+// (-L) deletes nothing, so it may walk it.
 bool host_root_unprompted() {
     const char *full = mask_pieces.full_dir;
-    return !run_options.prompt_each_file && std::strcmp(full + 1, ":\\") == 0 &&
+    return !run_options.prompt_each_file && !run_options.list_only &&
+           std::strcmp(full + 1, ":\\") == 0 &&
            dos_drive_is_default_host_root(full[0] - 'A');
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/dos_delete.h"
 #include "run/run_state.h"
 
 namespace {
@@ -110,6 +111,10 @@ void interpreter_deletes(const char *command_line) {
     std::remove(host_path_of(path_of_command(command_line)).c_str());
 }
 
+void interpreter_deletes_as_del(const char *command_line) {
+    dos_delete_file(path_of_command(command_line).c_str());
+}
+
 void interpreter_refuses(const char *) {}
 
 void interpreter_moves_the_directory(const char *command_line) {
@@ -126,7 +131,7 @@ void SearchTest::SetUp() {
     test_platform_set_child_mode(child_record_only);
     test_platform_on_child(interpreter_deletes);
     run_totals = {0, 0, 0};
-    run_options.prompt_each_file = false;
+    run_options = {false, false, false, false, false};
     const std::string name = test_dir_name();
     dos_dir = "A:\\" + name + "\\";
     host_dir = root + "/" + name;

@@ -26,6 +26,8 @@ bool host_exists(const std::string &host_path);
 // Stand-in interpreters for the record-only child start.
 void interpreter_deletes(const char *command_line);
 void interpreter_refuses(const char *command_line);
+// Deletes as the interpreter's DEL does, through the DOS names, aliases included.
+void interpreter_deletes_as_del(const char *command_line);
 // Renames the file's directory to its name plus ".OLD" and lets go of what the platform
 // remembered of names (the walk keeps the directory it listed open, so a rename alone would
 // not hide the file from it): the file can no longer be looked for, and what cannot be seen

@@ -88,6 +88,12 @@ TEST_F(SearchTest, TheHostRootByDefaultIsRefusedWithoutPrompts) {
         run_options.prompt_each_file = true;
         EXPECT_EQ(prepare_level(mask, &find_pattern), level_ready) << mask;
         dos_free(find_pattern);
+        // A list only (-L) deletes nothing: the guard has nothing to keep it from.
+        run_options.prompt_each_file = false;
+        run_options.list_only = true;
+        EXPECT_EQ(prepare_level(mask, &find_pattern), level_ready) << mask;
+        dos_free(find_pattern);
+        run_options.list_only = false;
     }
     run_options.prompt_each_file = false;
     for (const char *mask : {"C:\\TMP\\*.BAK", "A:\\*.BAK", "\\*.BAK"}) {
