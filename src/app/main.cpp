@@ -36,12 +36,14 @@ void print_banner() {
     con_printf("Please Wait ....\n\n");
 }
 
-// The full path only tells whether DOS can name the word; the walker gets it as typed.
+// The full path only tells whether DOS can name the word; the walker gets it as typed. A
+// word it cannot name is searched for nothing, and the run has failed.
 void search_masks(int word_count, const char *const *words) {
     for (int index = option_index; index < word_count; ++index) {
         char full_path[dos_max_path];
         if (dos_full_path(full_path, words[index], sizeof full_path) == nullptr) {
             con_printf("Unable to obtain full path of %s\n", words[index]);
+            mark_run_failed();
         }
         search_and_delete(words[index]);
     }

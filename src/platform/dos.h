@@ -23,6 +23,7 @@ enum DosError : int {
     dos_path_too_long = 20,     // a path over DOS's limits: never cut into another path
     dos_ambiguous_name = 21,    // two host entries bear the same DOS name
     dos_directory_changed = 22, // another directory stands where the one listed stood
+    dos_read_fault = 30,        // the host could not read it (EIO and every other error)
 };
 extern int dos_errno;
 

@@ -12,6 +12,7 @@
 #include "platform/dos_listing.h"
 #include "search/delete_file.h"
 #include "search/offered_path.h"
+#include "search/not_searched.h"
 #include "search/pending_dirs.h"
 #include "search/walker_level.h"
 
@@ -155,17 +156,16 @@ void handle_entry(const FindRecord &record, const PreparedMask &file_mask,
     ++run_totals.subdirs_searched;
 }
 
-enum ListOutcome { list_done, list_dir_changed };
-
-// A queued subdirectory (identity given) is listed only while it is the one queued.
-ListOutcome list_directory(const char *find_pattern, const DosIdentity *identity,
-                           PendingDirList *pending) {
+// A queued subdirectory (identity given) is listed only while it is the one queued. The
+// result is dos_ok once listed (an empty directory too), else find's DosError.
+int list_directory(const char *find_pattern, const DosIdentity *identity,
+                   PendingDirList *pending) {
     FindRecord record;
     const int found = identity == nullptr
                           ? dos_find_first(find_pattern, listed_attributes, &record)
                           : dos_find_first_of(find_pattern, listed_attributes, identity, &record);
     if (found != 0) {
-        return dos_errno == dos_directory_changed ? list_dir_changed : list_done;
+        return dos_errno;
     }
     // Read once for the level's names; the pattern stays while the level lists.
     const PreparedMask file_mask = wildcard_prepare(mask_pieces.file_pattern);
@@ -175,49 +175,21 @@ ListOutcome list_directory(const char *find_pattern, const DosIdentity *identity
         handle_entry(record, file_mask, pending);
     } while (dos_find_next_taking(&record, file_taken, &file_mask,
                                   &run_totals.files_bypassed) == 0);
-    return list_done;
-}
-
-void report_not_searched(LevelOutcome outcome, const char *mask) {
-    mark_run_failed();
-    switch (outcome) {
-    case level_path_too_long:
-        con_printf("\nPath too long, not searched: %s", mask);
-        break;
-    case level_name_too_long:
-        con_printf("\nName too long, not searched: %s", mask);
-        break;
-    case level_no_current_dir:
-        con_printf("\nCurrent directory not available, not searched: %s", mask);
-        break;
-    case level_no_memory:
-        con_printf("\nNot enough memory, not searched: %s", mask);
-        break;
-    case level_host_root:
-        con_printf("\nRoot of the host not searched without prompts: %s", mask);
-        break;
-    case level_not_found:
-    case level_ready:
-        break;
-    }
+    return dos_ok;
 }
 
 void walk_level(const char *mask, const DosIdentity *identity) {
     char *find_pattern = nullptr;
     const LevelOutcome outcome = prepare_level(mask, &find_pattern);
-    // A level that names no directory finds nothing, as a directory that does not exist.
-    if (outcome == level_not_found) {
-        return;
-    }
     if (outcome != level_ready) {
-        report_not_searched(outcome, mask);
+        tell_not_searched(not_prepared_line(outcome), mask);
         return;
     }
     PendingDirList pending = {nullptr, nullptr};
-    if (list_directory(find_pattern, identity, &pending) == list_dir_changed) {
-        mark_run_failed();
-        con_printf("\nDirectory changed, not searched: %s", mask);
-    }
+    const int listed = list_directory(find_pattern, identity, &pending);
+    tell_not_searched(not_listed_line(listed, identity == nullptr ? walked_mask_dir
+                                                                  : walked_queued_dir),
+                      mask);
     for (PendingDir *entry = pending.first; entry != nullptr; entry = entry->next) {
         walk_level(entry->mask, &entry->identity);
     }

@@ -77,6 +77,7 @@ def mask_of_length(total):
 @pytest.mark.parametrize("total,refused", [(79, False), (80, True)])
 def test_full_path_limit(drive_a, total, refused):
     mask = mask_of_length(total)
+    os.makedirs(os.path.join(drive_a["A"], *mask[3:].split("\\")[:-1]))
     result = zapr(mask, drives=drive_a, cwd=drive_a["A"])
     # A mask too long for DOS's full path is too long for the walk too: it is not searched.
     assert result.returncode == (1 if refused else 0)
@@ -102,7 +103,8 @@ def test_relative_mask_too_long_from_a_deep_directory(drive_a):
 
 def test_invalid_drive_is_reported_and_searched(drive_a):
     result = zapr("Q:\\*.TMP", drives=drive_a, cwd=drive_a["A"])
-    assert result.returncode == 0
+    # Mend: the run has failed, which its status tells.
+    assert result.returncode == 1
     assert result.stdout.startswith(BANNER + b"Unable to obtain full path of Q:\\*.TMP\n")
     assert ends_with_report(result.stdout)
 

@@ -185,10 +185,10 @@ def test_a_current_directory_too_deep_for_dos_is_not_searched(drive):
     assert exists(cwd, "F.TXT") and exists(drive, "F.TXT")
 
 
-def test_an_invalid_drive_finds_nothing_and_says_nothing(drive):
+def test_an_invalid_drive_finds_nothing_and_says_nothing_more(drive):
     for mask in ("Q:\\*.*", "q:*.*"):
         result = zapr(mask, **on_drive(drive))
-        assert result.returncode == 0
+        assert result.returncode == 1
         assert totals(result.stdout) == (0, 0, 0)
         assert b"not searched" not in result.stdout and prompts(result.stdout) == []
 

@@ -169,7 +169,7 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
         return -1;
     }
     if (dir_reader_start(reader, dir->fd, resolve_take_offset(dir->fd)) != 0) {
-        dos_errno = dos_access_denied;
+        dos_errno = resolve_error_of(errno);
         return -1;
     }
     // Kept out of the stack: it holds a whole host path.
@@ -184,6 +184,9 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
     while (result == 0) {
         const int more = dir_reader_next(reader, &entry);
         if (more <= 0) {
+            if (more < 0) {
+                dos_errno = resolve_error_of(errno);
+            }
             result = more == 0 ? 1 : -1;
             break;
         }
@@ -196,9 +199,6 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
             continue; // gone since it was read: nothing to list
         }
         result = add_entry(listing, entry.name, entry.length, facts, depth, 0);
-    }
-    if (result < 0 && dos_errno != dos_no_memory) {
-        dos_errno = dos_access_denied;
     }
     return result < 0 ? -1 : 0;
 }

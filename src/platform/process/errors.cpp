@@ -36,6 +36,8 @@ const char *dos_error_text(int error) {
         return "Ambiguous file name";
     case dos_directory_changed:
         return "Directory changed";
+    case dos_read_fault:
+        return "Read fault";
     default:
         return "Unknown error";
     }

@@ -14,7 +14,6 @@ int dos_path_is_directory(const char *path) {
     if (resolve_entry(full, &entry) == 0) {
         return entry.kind == entry_directory ? 1 : 0;
     }
-    const bool unreachable = dos_errno == dos_invalid_drive || dos_errno == dos_path_not_found ||
-                             dos_errno == dos_path_too_long;
+    const bool unreachable = dos_errno != dos_file_not_found && dos_errno != dos_ambiguous_name;
     return unreachable ? -1 : 0;
 }

@@ -148,22 +148,33 @@ bool state_cached() {
     return true;
 }
 
-// Opens the next directory down by its DOS name; -1 when no single real directory bears it.
+// A failure that leaves errno as a host call would: ENOENT where no single entry bears a
+// name, so that the caller tells it from a directory it may not read.
+int fail_with(int error) {
+    errno = error;
+    return -1;
+}
+
+// Opens the next directory down by its DOS name; -1 with errno set when no single real
+// directory bears it or the host refuses to read or open it.
 int open_component(int fd, const char *component, std::size_t length, std::size_t *at) {
     char dos_name[dos_name_room];
     if (length >= sizeof dos_name) {
-        return -1;
+        return fail_with(ENOENT);
     }
     std::memcpy(dos_name, component, length);
     dos_name[length] = '\0';
     char host_name[host_name_room];
+    if (resolve_is_null_device(dos_name)) {
+        return fail_with(ENOTDIR);
+    }
     // Each directory on the way is read once, straight after it was opened.
-    if (resolve_is_null_device(dos_name) ||
-        lookup_from(fd, dir_offset_at_start, dos_name, host_name) != 1) {
-        return -1;
+    const int bearers = lookup_from(fd, dir_offset_at_start, dos_name, host_name);
+    if (bearers != 1) {
+        return bearers < 0 ? -1 : fail_with(ENOENT);
     }
     if (!path_append(kept_host, sizeof kept_host, at, '/', host_name, std::strlen(host_name))) {
-        return -1;
+        return fail_with(ENOENT);
     }
     return openat(fd, host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -319,7 +330,7 @@ int reach_directory(const char *dos_dir, ReachedDir *out, ReachCheck check) {
         }
     }
     if (fd < 0) {
-        dos_errno = dos_path_not_found;
+        dos_errno = resolve_error_of(errno);
         return -1;
     }
     std::memcpy(cached.key, dos_dir, std::strlen(dos_dir) + 1);
@@ -337,6 +348,25 @@ int reach_directory(const char *dos_dir, ReachedDir *out, ReachCheck check) {
 }
 
 } // namespace
+
+int resolve_error_of(int host_error) {
+    switch (host_error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP: // a link where a directory was looked for: never followed
+        return dos_path_not_found;
+    case EACCES:
+    case EPERM:
+        return dos_access_denied;
+    case EMFILE:
+    case ENFILE:
+        return dos_too_many_open;
+    case ENOMEM:
+        return dos_no_memory;
+    default:
+        return dos_read_fault;
+    }
+}
 
 int resolve_directory(const char *dos_dir, ReachedDir *out) {
     return reach_directory(dos_dir, out, reach_stated);

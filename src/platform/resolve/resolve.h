@@ -32,8 +32,14 @@ struct ReachedDir {
 
 // Reaches the directory of a full DOS path without trailing separator ("A:" or
 // "A:\X\Y", upper case); the directory last reached is reused while it is kept. 0, or -1 with
-// dos_errno dos_invalid_drive or dos_path_not_found.
+// dos_errno dos_invalid_drive, dos_path_not_found (no single directory bears a name on the
+// way) or, as resolve_error_of tells it, why the host would not open or read one.
 int resolve_directory(const char *dos_dir, ReachedDir *out);
+
+// The DOS error for a host error met while opening or reading a directory: ENOENT and
+// ENOTDIR are dos_path_not_found, EACCES and EPERM dos_access_denied, EMFILE and ENFILE
+// dos_too_many_open, ENOMEM dos_no_memory, and every other (EIO first) dos_read_fault.
+int resolve_error_of(int host_error);
 
 // How a directory reached by a remembered way is told to be the one listed: by a statx of
 // it, or by the listing that follows, whose "." entry must bear the inode listed.

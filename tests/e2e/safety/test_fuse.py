@@ -80,3 +80,14 @@ def test_file_put_in_a_listed_files_place_on_fuse_stays(fuse_drive):
         assert f.read() == b"new\n"
     assert not os.path.lexists(os.path.join(src, "SUB", "X.BAK"))
     assert result.returncode == 1
+
+
+def test_a_directory_that_cannot_be_read_is_told(fuse_drive):
+    src = fuse_drive["src"]
+    os.mkdir(os.path.join(src, b"UNREAD"))
+    put_file(os.path.join(src, b"UNREAD"), b"Y.BAK")
+    result = zapr("-P", "A:\\*.BAK", drives={"A": fuse_drive["mnt"]}, timeout=60)
+    assert lines_after(result.stdout, b"\nRead fault, not searched: ") == [b"A:\\UNREAD\\*.BAK"]
+    assert os.path.exists(os.path.join(src, b"UNREAD", b"Y.BAK"))
+    assert not os.path.exists(os.path.join(src, b"OLD.BAK"))
+    assert result.returncode == 1

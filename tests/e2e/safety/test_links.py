@@ -9,7 +9,7 @@ import pytest
 
 from support.programs import KV_ZAPR, zapr
 from support.pty_session import Terminal, answer_every_prompt
-from support.report import prompts, totals
+from support.report import lines_after, prompts, totals
 from support.trees import make_canary, manifest, manifest_changes, put_file, removed
 from support.walk_model import expect_masks
 
@@ -73,7 +73,11 @@ def test_links_are_files_removed_as_links(linked, masks):
     result = zapr("-P", *masks, drives=linked["drives"], timeout=60)
     after = manifest(drive, linked["canary"])
 
-    assert result.returncode == 0, result.stderr
+    # A mask that needs a link for a directory names none: it is told, as any path not found.
+    told = [m for m in masks if m.startswith(("A:\\L\\", "A:\\CANLINK\\")) and m != "A:\\L\\*"]
+    assert lines_after(result.stdout, b"\nPath not found, not searched: ") == \
+        [m.encode() for m in told]
+    assert result.returncode == (1 if told else 0), result.stderr
     assert manifest_changes(before, after, exp.gone) == []
     assert removed(before, after) == exp.gone
     assert totals(result.stdout) == (exp.deleted, exp.bypassed, exp.subdirs)

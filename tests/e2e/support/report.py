@@ -15,7 +15,8 @@ TOTALS = re.compile(rb"\r?\n".join(re.escape(line) + NUMBER + rb"   "
                                    for line in (DELETED, BYPASSED, SEARCHED)))
 # Any message that tells of a file left in place or of a mask not searched: a run that
 # printed one ends with status 1.
-FAILURE_TOLD = re.compile(rb"\n(Unable to delete |[A-Z][A-Za-z ]*,? not searched)")
+FAILURE_TOLD = re.compile(
+    rb"\n(Unable to delete |Unable to obtain full path of |[A-Z][A-Za-z ]*,? not searched)")
 
 
 def report_pattern(deleted=None, bypassed=None, searched=None):

@@ -102,9 +102,20 @@ TEST_F(Walker, ANameOrExtensionTooLongIsNotSearched) {
     EXPECT_TRUE(host_exists(host_dir + "/LONGNAME.TXT"));
 }
 
-TEST_F(Walker, MissingDirectoryFindsNothing) {
-    EXPECT_EQ(walk(dos_dir + "NONE\\*.*"), "");
+// Mend: a mask's directory that does not exist is told and fails the run; an empty one is
+// simply listed.
+TEST_F(Walker, MissingDirectoryIsToldAndFindsNothing) {
+    const std::string mask = dos_dir + "NONE\\*.*";
+    EXPECT_EQ(walk(mask), "\nPath not found, not searched: " + mask);
     EXPECT_EQ(totals(), (Totals{0, 0, 0}));
+    EXPECT_EQ(run_exit_status(), run_status_failed);
+}
+
+TEST_F(Walker, AnEmptyDirectoryIsNoFailure) {
+    make_host_dir(host_dir + "/EMPTY");
+    EXPECT_EQ(walk(dos_dir + "EMPTY\\*.*"), "");
+    EXPECT_EQ(walk(dos_dir + "*.*"), "");
+    EXPECT_EQ(totals(), (Totals{0, 0, 1}));
 }
 
 // Mend: a file the interpreter leaves is told and passed over, not counted as deleted.

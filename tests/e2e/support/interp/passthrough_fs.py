@@ -1,7 +1,9 @@
 """A FUSE file system that shows a directory as it stands, as sshfs shows a remote one:
 its inode numbers are FUSE's own and its directory entries carry none. Nothing is cached,
-so a change made to the directory is seen at once. Run: passthrough_fs.py SOURCE MOUNT."""
+so a change made to the directory is seen at once. A directory named UNREAD cannot be
+read, as one on a failing disk: EIO. Run: passthrough_fs.py SOURCE MOUNT."""
 
+import errno
 import os
 import sys
 
@@ -28,6 +30,8 @@ class Passthrough(fusepy.Operations):
     # Each entry with its status, as sshfs gives it: the type reaches the directory entry,
     # the inode number does not.
     def readdir(self, path, fh):
+        if os.path.basename(path) == "UNREAD":
+            raise fusepy.FuseOSError(errno.EIO)
         for name in [".", ".."] + os.listdir(self._host(path)):
             yield name, self.getattr(os.path.join(path, name)), 0
 
