@@ -326,9 +326,13 @@ NameKind host_dos_name(const char *host_name, std::size_t length, char out[dos_n
         }
     }
     std::size_t stem_length = length;
-    const char *last_dot = static_cast<const char *>(memrchr(host_name, '.', length));
-    if (last_dot != nullptr && last_dot != host_name) {
-        stem_length = static_cast<std::size_t>(last_dot - host_name);
+    // By hand, not memrchr: this text code builds on every host, Windows' C library too.
+    std::size_t after_last_dot = length;
+    while (after_last_dot > 0 && host_name[after_last_dot - 1] != '.') {
+        --after_last_dot;
+    }
+    if (after_last_dot > 1) {
+        stem_length = after_last_dot - 1;
     }
     std::size_t at = take_legal(host_name, stem_length, high_allowed, out, stem_room);
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -342,7 +346,7 @@ NameKind host_dos_name(const char *host_name, std::size_t length, char out[dos_n
     if (stem_length < length) {
         char ext[ext_room];
         const std::size_t ext_length =
-            take_legal(last_dot + 1, length - stem_length - 1, high_allowed, ext, ext_room);
+            take_legal(host_name + stem_length + 1, length - stem_length - 1, high_allowed, ext, ext_room);
         if (ext_length > 0) {
             out[at++] = '.';
             std::memcpy(out + at, ext, ext_length);
