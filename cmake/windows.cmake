@@ -9,6 +9,12 @@ add_link_options(-static)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)
 
 add_subdirectory(src/match)
+add_subdirectory(src/platform)
+add_subdirectory(src/run)
+# Only their libraries, for the tests, until the platform gives the programs all they need.
+add_subdirectory(src/search EXCLUDE_FROM_ALL)
+add_subdirectory(src/app EXCLUDE_FROM_ALL)
+add_subdirectory(src/command EXCLUDE_FROM_ALL)
 
 if(KV_TESTS)
   enable_testing()

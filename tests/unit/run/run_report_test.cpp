@@ -97,15 +97,20 @@ void report_without_clock(const char *path) {
     dos_exit(0);
 }
 
+// The message of the abnormal end as the death test sees it: on Windows GoogleTest reads
+// the child's standard error back as text, which drops the CR.
+#ifdef _WIN32
+constexpr const char *abnormal_end_message = "^Abnormal program termination\n$";
+#else
+constexpr const char *abnormal_end_message = "^Abnormal program termination\r\n$";
+#endif
+
 TEST_F(RunReport, ClockNotAvailableEndsAbnormally) {
-    char path[] = "/tmp/kv_report_abort_XXXXXX";
-    const int file = mkstemp(path);
-    ASSERT_GE(file, 0);
-    EXPECT_EXIT(report_without_clock(path), testing::ExitedWithCode(3),
-                "^Abnormal program termination\r\n$");
-    EXPECT_EQ(read_whole_file(file), "Processor time not available ! \n");
-    close(file);
-    unlink(path);
+    const DeathTestFile output("kv_report_abort");
+    ASSERT_GE(output.file, 0);
+    EXPECT_EXIT(report_without_clock(output.path.c_str()), testing::ExitedWithCode(3),
+                abnormal_end_message);
+    EXPECT_EQ(read_whole_file(output.file), "Processor time not available ! \n");
 }
 
 } // namespace
