@@ -1,4 +1,5 @@
 // The program's entry: start-up, the usage pages or the run over the masks, the report.
+#include "app/help_words.h"
 #include "app/option_letters.h"
 #include "app/option_scanner.h"
 #include "app/program_title.h"
@@ -54,6 +55,10 @@ void search_masks(int word_count, const char *const *words) {
 int main(int word_count, char **words) {
     dos_set_interrupt_handler(handle_ctrl_break);
     check_program_file();
+    // Before the drive map is read: help is there for a user whose setting is wrong.
+    if (answer_help_word(word_count, words)) {
+        dos_exit(0);
+    }
     // A drive map the setting does not give is no run at all: nothing but the one line.
     if (dos_start_drives(drives_fixed_here, "KV-ZAPR") != 0) {
         dos_exit(1);

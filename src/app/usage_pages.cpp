@@ -63,14 +63,21 @@ const char *const example_5_page[] = {
     nullptr,
 };
 
-// The key's value does not matter; the end of input counts as a key too.
-void show_page(const char *const *lines) {
+void print_lines(const char *const *lines) {
     for (; *lines != nullptr; ++lines) {
         con_printf("%s", *lines);
     }
+}
+
+// The key's value does not matter; the end of input counts as a key too.
+void show_page(const char *const *lines) {
+    print_lines(lines);
     con_printf("%s", continue_prompt);
     con_read_key();
 }
+
+const char *const *const every_page[] = {purpose_page, options_page, examples_1_2_page,
+                                         examples_3_4_page, example_5_page};
 
 void show_title() {
     con_printf("\n");
@@ -84,9 +91,14 @@ void show_title() {
 void show_usage_pages() {
     con_clear_screen();
     show_title();
-    show_page(purpose_page);
-    show_page(options_page);
-    show_page(examples_1_2_page);
-    show_page(examples_3_4_page);
-    show_page(example_5_page);
+    for (const char *const *page : every_page) {
+        show_page(page);
+    }
+}
+
+void print_usage_text() {
+    show_title();
+    for (const char *const *page : every_page) {
+        print_lines(page);
+    }
 }

@@ -3,3 +3,6 @@
 
 // Clears the screen once, then shows each page and waits for one key after its prompt.
 void show_usage_pages();
+
+// The same texts one after another, without the clearing, the prompts and the keys.
+void print_usage_text();

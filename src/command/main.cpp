@@ -47,9 +47,35 @@ int finish(const char *message, int status) {
     return status;
 }
 
+const char help_text[] =
+    "KV-COMMAND /C DEL path\n"
+    "KV-COMMAND /C ERASE path\n"
+    "KV-COMMAND /C DIR [drive:][path][name] [/S] [/A] [/B] [/W] [/P]\n"
+    "--help          Show this text and end.\n"
+    "--version       Show the title and the license, and end.\n";
+
+const char version_text[] = "KV-COMMAND, the command interpreter of KV-ZAPR(Purgomat) 5.0\n"
+                            "License: MIT\n";
+
+// As the only word, before the drive map is read, so that help needs no valid setting.
+const char *help_word_text(int argc, char **argv) {
+    if (argc != 2) {
+        return nullptr;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        return help_text;
+    }
+    return std::strcmp(argv[1], "--version") == 0 ? version_text : nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (const char *text = help_word_text(argc, argv); text != nullptr) {
+        con_printf("%s", text);
+        con_flush();
+        return 0;
+    }
     if (dos_start_drives(drives_from_starter, "KV-COMMAND") != 0) {
         return 1; // the one line on standard error says why; nothing was deleted
     }

@@ -6,7 +6,7 @@ import subprocess
 
 import pytest
 
-from support.elf_sections import elf_sections
+from support.elf_sections import elf_sections, section_address
 from support.programs import KV_SEAL, KV_ZAPR, run
 from support.texts import ALTERED, CLOSING, USAGE
 
@@ -16,6 +16,21 @@ def flip_byte_of(section, at_fraction=0.5):
     def alter(data):
         offset, size = elf_sections(data)[section]
         at = offset + int(size * at_fraction)
+        return data[:at] + bytes([data[at] ^ 0x01]) + data[at + 1:]
+    return alter
+
+
+def flip_code_byte_of(function):
+    """Changes one byte of a function's code that a refused start never runs: a byte of the
+    code that prints the refusal would leave the message unprinted, though the refusal
+    holds."""
+    def alter(data):
+        symbols = subprocess.run(["nm", "--defined-only", KV_ZAPR], capture_output=True,
+                                 check=True).stdout.split(b"\n")
+        address = next(int(line.split()[0], 16) for line in symbols
+                       if line.endswith(b" " + function))
+        offset, _ = elf_sections(data)[".text"]
+        at = address - section_address(data, ".text") + offset + 4
         return data[:at] + bytes([data[at] ^ 0x01]) + data[at + 1:]
     return alter
 
@@ -33,7 +48,7 @@ def unsealed(data):
 
 
 ALTERATIONS = {
-    "code_byte": flip_byte_of(".text"),
+    "code_byte": flip_code_byte_of(b"_Z17search_and_deletePKc"),
     "read_only_data_byte": flip_byte_of(".rodata"),
     "text_patched": patch_title,
     "digest_byte": flip_byte_of(".kv_seal", 0),
@@ -56,7 +71,7 @@ def test_altered_executable_is_refused(tmp_path, alter):
     altered = alter(data)
     assert altered != data and len(altered) == len(data)
     copy = copy_of(tmp_path, altered)
-    for words in ([], ["-T"]):
+    for words in ([], ["-T"], ["--help"], ["--version"]):
         result = run([str(copy), *words], cwd=tmp_path)
         assert result.returncode == 3
         assert result.stdout == ALTERED

@@ -20,3 +20,17 @@ def elf_sections(data):
         end = data.index(b"\0", names_at + name)
         sections[data[names_at + name:end].decode()] = (offset, size)
     return sections
+
+
+def section_address(data, wanted):
+    """The address at which the named section is loaded."""
+    shoff, = struct.unpack_from("<Q", data, 0x28)
+    shentsize, shnum, shstrndx = struct.unpack_from("<HHH", data, 0x3A)
+    names_at, = struct.unpack_from("<Q", data, shoff + shentsize * shstrndx + 0x18)
+    for index in range(1, shnum):
+        name, = struct.unpack_from("<I", data, shoff + shentsize * index)
+        end = data.index(b"\0", names_at + name)
+        if data[names_at + name:end].decode() == wanted:
+            addr, = struct.unpack_from("<Q", data, shoff + shentsize * index + 0x10)
+            return addr
+    raise KeyError(wanted)
