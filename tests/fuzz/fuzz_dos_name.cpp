@@ -1,5 +1,6 @@
 // DOS names of any host name: always a valid 8.3 name that shows as what it is (no control
-// or reordering character), the same on every call, and its own DOS name.
+// or reordering character), the same on every call, and its own DOS name. A short name kept
+// by the file system is taken exactly where the same bytes as a host name would be plain.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -97,5 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::unique_ptr<char[]> own(new char[dos_name_room]);
     require(host_dos_name(first.get(), length, own.get()) == name_plain);
     require(std::strcmp(own.get(), first.get()) == 0);
+
+    std::unique_ptr<char[]> short_name(new char[dos_name_room]);
+    const bool taken = short_dos_name(host.get(), size, short_name.get());
+    require(taken == (kind == name_plain));
+    require(!taken || std::strcmp(short_name.get(), first.get()) == 0);
     return 0;
 }

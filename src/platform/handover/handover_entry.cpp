@@ -27,6 +27,7 @@
 
 #include "platform/drives/drives.h"
 #include "platform/handover/handover_text.h"
+#include "platform/handover/short_name_check.h"
 #include "platform/listing/listing_time.h"
 
 namespace {
@@ -34,8 +35,9 @@ namespace {
 int held_dir = -1; // the directory the handover reached, kept for the unlink
 
 // Whether each host name of host_path bears the DOS name of the same place in dos_rest
-// (the DOS path after "X:\"), with as many names on each side and none "." or "..".
-bool names_agree(const char *host_path, const char *dos_rest) {
+// (the DOS path after "X:\"), with as many names on each side and none "." or "..". A name
+// whose own DOS name differs may bear its file system's short name on the drive.
+bool names_agree(int drive, const char *host_path, const char *dos_rest) {
     const char *host = host_path;
     const char *dos = dos_rest;
     for (;;) {
@@ -49,7 +51,9 @@ bool names_agree(const char *host_path, const char *dos_rest) {
         }
         char bearer[dos_name_room];
         host_dos_name(host, host_length, bearer);
-        if (std::strlen(bearer) != dos_length || std::memcmp(bearer, dos, dos_length) != 0) {
+        if ((std::strlen(bearer) != dos_length || std::memcmp(bearer, dos, dos_length) != 0) &&
+            !bears_short_name(drive, host_path, static_cast<std::size_t>(host - host_path),
+                              host_length, dos, dos_length)) {
             return false;
         }
         if ((host_end == nullptr) != (dos_end == nullptr)) {
@@ -158,7 +162,7 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     }
     // A handover for this path that cannot be read whole, or whose host names do not bear
     // its DOS names, is not the program's: what bears the name might never have been listed.
-    if (reading != handover_taken || !names_agree(host_path, full_path + 3)) {
+    if (reading != handover_taken || !names_agree(drive, host_path, full_path + 3)) {
         dos_errno = dos_file_not_found;
         return -1;
     }

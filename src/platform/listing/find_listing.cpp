@@ -19,6 +19,7 @@
 #include "platform/dos.h"
 #include "platform/resolve/dir_reader.h"
 #include "platform/listing/listing_sight.h"
+#include "platform/resolve/short_names.h"
 #include "platform/large_data.h"
 
 namespace {
@@ -71,9 +72,10 @@ unsigned char attributes_of(const char *name, const EntryFacts &facts, ListingDe
 
 // Adds one entry (a NUL-terminated name of length bytes); dot entries keep their own names
 // and are never hidden. A names-only entry has no time, date or size. The DOS name is
-// padded with NULs to its room, so that names sort by whole words.
+// padded with NULs to its room, so that names sort by whole words; it is short_name where
+// the file system keeps one for the entry (else null).
 int add_entry(Listing *listing, const char *name, std::size_t length, const EntryFacts &facts,
-              ListingDepth depth, unsigned char flags) {
+              ListingDepth depth, unsigned char flags, const char *short_name = nullptr) {
     if (!grow(reinterpret_cast<void **>(&listing->entries), &listing->capacity, listing->count + 1,
               sizeof(ListedEntry)) ||
         !grow(reinterpret_cast<void **>(&listing->arena), &listing->arena_capacity,
@@ -91,6 +93,8 @@ int add_entry(Listing *listing, const char *name, std::size_t length, const Entr
     const bool dots = is_dot_entry(name);
     if (dots) {
         std::memcpy(entry.dos_name, name, length);
+    } else if (short_name != nullptr) {
+        std::memcpy(entry.dos_name, short_name, std::strlen(short_name));
     } else {
         host_dos_name(name, length, entry.dos_name);
     }
@@ -179,6 +183,7 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
     } else {
         listing_sight_none(&sight);
     }
+    const ShortNames shorts = short_names_of(dir->fd, dir->device);
     int result = 0;
     DirEntry entry;
     while (result == 0) {
@@ -198,7 +203,11 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
         if (is_dot_entry(entry.name) || !facts_of(dir, entry, depth, &sight, &status, &facts)) {
             continue; // gone since it was read: nothing to list
         }
-        result = add_entry(listing, entry.name, entry.length, facts, depth, 0);
+        char short_name[dos_name_room];
+        const bool has_short =
+            shorts == short_names_kept && short_name_read(dir->fd, entry.name, short_name);
+        result = add_entry(listing, entry.name, entry.length, facts, depth, 0,
+                           has_short ? short_name : nullptr);
     }
     return result < 0 ? -1 : 0;
 }

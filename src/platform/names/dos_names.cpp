@@ -1,6 +1,6 @@
 // DOS names of host names: plain 8.3 where the host name already is one and names no
 // device, else an alias STE~WXYZ.EXT whose four digits come from a hash of the whole host
-// name.
+// name; and the DOS names of short names a file system keeps.
 #include "platform/names/dos_names.h"
 
 #include "platform/dos.h"
@@ -209,6 +209,23 @@ bool dos_name_utf8_clean(const char *text, std::size_t length) {
 bool name_valid_8_3(const char *text) {
     const std::size_t length = std::strlen(text);
     return is_plain(text, length, dos_name_utf8_clean(text, length));
+}
+
+bool short_dos_name(const char *short_name, std::size_t length, char out[dos_name_room]) {
+    if (length == 0 || length >= dos_name_room) {
+        return false;
+    }
+    char upper[dos_name_room];
+    for (std::size_t i = 0; i < length; ++i) {
+        upper[i] = dos_upcase_char(short_name[i]);
+    }
+    upper[length] = '\0';
+    // A NUL inside the value would end the name early: no such name is valid.
+    if (std::strlen(upper) != length || !name_valid_8_3(upper) || names_a_device(upper, length)) {
+        return false;
+    }
+    std::memcpy(out, upper, length + 1);
+    return true;
 }
 
 unsigned name_hash(const char *bytes, std::size_t length) {

@@ -17,6 +17,7 @@
 #include "platform/resolve/dir_reader.h"
 #include "platform/resolve/dirent_trust.h"
 #include "platform/resolve/name_memo.h"
+#include "platform/resolve/short_names.h"
 #include "platform/names/path_append.h"
 #include "platform/large_data.h"
 
@@ -238,6 +239,7 @@ int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
     if (reader == nullptr || dir_reader_start(reader, dir_fd, offset) != 0) {
         return -1;
     }
+    const ShortNames shorts = short_names_of_fd(dir_fd);
     int count = 0;
     DirEntry entry;
     int more = 1;
@@ -248,7 +250,7 @@ int lookup_from(int dir_fd, DirOffset offset, const char *dos_name,
         }
         const std::size_t length = entry.length;
         char bearer[dos_name_room];
-        host_dos_name(name, length, bearer);
+        entry_dos_name(dir_fd, shorts, name, length, bearer);
         if (std::strcmp(bearer, dos_name) == 0) {
             if (count == 0) {
                 std::memcpy(host_name, name, length + 1);

@@ -6,6 +6,7 @@
 #include "platform/resolve/mount_table.h"
 #include "platform/resolve/name_memo.h"
 #include "platform/resolve/resolve.h"
+#include "platform/resolve/short_names.h"
 #include "test_platform.h"
 #include "test_state.h"
 
@@ -62,6 +63,7 @@ void test_platform_forget_names() {
     memo_forget();
     mount_table_forget();
     dirent_trust_forget();
+    short_names_forget();
     find_forget_reported();
 }
 

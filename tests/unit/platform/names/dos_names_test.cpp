@@ -160,4 +160,44 @@ TEST(DosNames, ValidityOfTypedNames) {
     EXPECT_FALSE(name_valid_8_3("A.B.C"));
 }
 
+// A short name kept by the file system is taken with a-z upper-cased, and only where it is
+// a valid 8.3 name of no device; otherwise the host name's own DOS name holds.
+TEST(DosNames, ShortNamesTakenOnlyWhenValid) {
+    struct ShortCase {
+        std::string kept;
+        const char *dos; // null: refused
+    };
+    const ShortCase cases[] = {
+        {"LONGFI~1.TXT", "LONGFI~1.TXT"},
+        {"progra~1", "PROGRA~1"},
+        {"Mixed~1.Bak", "MIXED~1.BAK"},
+        {"CAF\xc3\x89~1.BAK", "CAF\xc3\x89~1.BAK"}, // only a-z change case
+        {"caf\xc3\xa9~1.bak", "CAF\xc3\xa9~1.BAK"},
+        {"12345678.123", "12345678.123"},
+        {"", nullptr},
+        {"ODD+1.BAK", nullptr},
+        {"A B.TXT", nullptr},
+        {"TOOLONGNA.TXT", nullptr},
+        {"ABCDEFGHI", nullptr},
+        {"A.TEXT", nullptr},
+        {"A.B.C", nullptr},
+        {".TXT", nullptr},
+        {"NUL.TXT", nullptr},
+        {"com1", nullptr},
+        {"\xff~1.TXT", nullptr},          // no UTF-8
+        {"\xe2\x80\xae~1.TXT", nullptr}, // reorders text
+        {std::string("AB\0C.TXT", 8), nullptr},
+        {"ABCDEFGH.TXTX", nullptr}, // one byte past a DOS name's room
+    };
+    for (const ShortCase &c : cases) {
+        char out[dos_name_room];
+        std::memset(out, 0x7F, sizeof out);
+        const bool taken = short_dos_name(c.kept.data(), c.kept.size(), out);
+        EXPECT_EQ(taken, c.dos != nullptr) << c.kept;
+        if (taken && c.dos != nullptr) {
+            EXPECT_STREQ(out, c.dos) << c.kept;
+        }
+    }
+}
+
 } // namespace
