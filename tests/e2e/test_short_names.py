@@ -197,3 +197,22 @@ def test_a_short_name_changed_after_the_listing_keeps_the_file(volume, tmp_path)
     assert lines_after(result.stdout, UNABLE) == [b"A:\\QUARTE~1.BAK"]
     assert result.returncode == 1
     assert on_volume(volume, b"Quarterly Report.bak")
+
+
+def test_a_mask_without_a_directory_walks_the_current_one_by_its_short_name(volume):
+    """From inside Program Files, whose DOS name is PROGRA~1, a bare mask walks that
+    directory; a directory that bears its alias as a plain name beside it is not walked."""
+    base = os.fsencode(volume)
+    decoy = os.path.join(base, dos_name(b"Program Files"))
+    os.mkdir(decoy)
+    with open(os.path.join(decoy, b"decoy.bak"), "wb") as f:
+        f.write(b"decoy")
+    inside = os.path.join(volume, "Program Files")
+    listed = command("/C", "DIR /B", drives=drives(volume)["drives"], cwd=inside)
+    assert sorted(listed.stdout.split()) == [b"OLDBAC~1.BAK", b"PLAIN.BAK"], listed.stdout
+    result = zapr("-P", "*.BAK", drives=drives(volume)["drives"], cwd=inside)
+    assert totals(result.stdout) == (2, 0, 0), result.stdout
+    assert result.returncode == 0
+    assert not on_volume(volume, b"Program Files/old backup.bak")
+    assert not on_volume(volume, b"Program Files/plain.bak")
+    assert os.path.exists(os.path.join(decoy, b"decoy.bak"))

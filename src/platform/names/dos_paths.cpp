@@ -1,13 +1,10 @@
-// Splitting DOS paths and making full paths. Full paths are made from the text alone: the
-// named file need not exist, only the drive and its current directory must be known.
+// Splitting DOS paths, and the text work of making full paths (resolve/full_path.cpp).
 #include "platform/names/dos_paths.h"
 
 #include <cstring>
 
 #include "platform/dos.h"
 #include "platform/drives/drives.h"
-#include "platform/names/dos_names.h"
-#include "platform/names/path_append.h"
 
 namespace {
 
@@ -65,8 +62,9 @@ bool drop_component(char *out, std::size_t *at) {
     return true;
 }
 
-// Applies the components of text (separated by '\' or '/') to out. 0, or a DOS error.
-int apply_components(const char *text, char *out, std::size_t *at, std::size_t size) {
+} // namespace
+
+int path_apply_components(const char *text, char *out, std::size_t *at, std::size_t size) {
     const char *p = text;
     while (*p != '\0') {
         while (is_separator(*p)) {
@@ -92,8 +90,6 @@ int apply_components(const char *text, char *out, std::size_t *at, std::size_t s
     }
     return dos_ok;
 }
-
-} // namespace
 
 int dos_split_path(const char *path, char *drive, char *dir, char *name, char *ext) {
     int flags = 0;
@@ -154,92 +150,3 @@ int dos_current_drive() {
     return drive_current();
 }
 
-int current_dir_text(int drive, char *out, std::size_t size) {
-    const char *host = drive_current_host_dir(drive);
-    if (host == nullptr) {
-        return -1;
-    }
-    std::size_t at = 0;
-    const char *p = host;
-    while (*p != '\0') {
-        const char *end = std::strchr(p, '/');
-        const std::size_t length =
-            end == nullptr ? std::strlen(p) : static_cast<std::size_t>(end - p);
-        char name[dos_name_room];
-        host_dos_name(p, length, name);
-        if (!path_append(out, size, &at, '\\', name, std::strlen(name))) {
-            dos_errno = dos_path_too_long;
-            return -1;
-        }
-        p = end == nullptr ? p + length : end + 1;
-    }
-    out[at] = '\0';
-    return 0;
-}
-
-int dos_current_directory(int drive, char *buffer) {
-    const int index = drive == 0 ? drive_current() : drive - 1;
-    if (index < 0 || index >= dos_drive_count) {
-        dos_errno = dos_invalid_drive;
-        return -1;
-    }
-    char text[dos_max_curdir];
-    if (current_dir_text(index, text, sizeof text) != 0) {
-        return -1;
-    }
-    std::memcpy(buffer, text, std::strlen(text) + 1);
-    return 0;
-}
-
-int dos_full_path_text(const char *path, char *out, std::size_t size) {
-    int drive = drive_of_path(path);
-    const char *rest = path;
-    if (drive < 0) {
-        drive = drive_current();
-    } else {
-        rest = path + 2;
-    }
-    // Making a path reaches into no directory; resolving it checks the drive's root.
-    if (!drive_not_lost(drive)) {
-        dos_errno = dos_invalid_drive;
-        return -1;
-    }
-    char work[work_room];
-    work[0] = static_cast<char>('A' + drive);
-    work[1] = ':';
-    work[2] = '\0';
-    std::size_t at = 2;
-    if (!is_separator(rest[0])) {
-        char here[work_room];
-        if (current_dir_text(drive, here, sizeof here) != 0) {
-            return -1;
-        }
-        const int error = apply_components(here, work, &at, sizeof work);
-        if (error != dos_ok) {
-            dos_errno = error;
-            return -1;
-        }
-    }
-    const int error = apply_components(rest, work, &at, sizeof work);
-    if (error != dos_ok) {
-        dos_errno = error;
-        return -1;
-    }
-    const std::size_t length = std::strlen(rest);
-    const bool trailing = at == 2 || (length > 0 && is_separator(rest[length - 1]));
-    if (trailing) {
-        work[at++] = '\\';
-        work[at] = '\0';
-    }
-    if (at + 1 > size) {
-        dos_errno = dos_path_too_long;
-        return -1;
-    }
-    std::memcpy(out, work, at + 1);
-    dos_upcase(out);
-    return 0;
-}
-
-char *dos_full_path(char *buffer, const char *path, std::size_t size) {
-    return dos_full_path_text(path, buffer, size) == 0 ? buffer : nullptr;
-}

@@ -38,8 +38,12 @@ ShortNames probe(int dir_fd, dev_t device) {
         static_cast<unsigned long>(about.f_type) != FUSE_SUPER_MAGIC) {
         return short_names_none;
     }
+    // By the descriptor's own entry in /proc, followed to the directory: fgetxattr would
+    // refuse a descriptor opened for its path alone.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", dir_fd);
     char value[dos_name_room];
-    const ssize_t got = fgetxattr(dir_fd, attribute, value, sizeof value);
+    const ssize_t got = getxattr(path, attribute, value, sizeof value);
     return got >= 0 || errno == ENODATA || errno == ERANGE || errno == EPERM ? short_names_kept
                                                                              : short_names_none;
 }
