@@ -35,5 +35,14 @@ void con_speaker_on(unsigned frequency_hz);
 void con_speaker_off();
 void con_delay(unsigned milliseconds);
 
+// A line of progress for a long run, below the last text written: only while standard
+// output is a terminal and TERM names one (set, not empty, not dumb). Each call shows the
+// text in place of the last, cut to the screen's width; the line is taken down before
+// anything else is written on standard output or standard error, and at every end, so the
+// screen is as it would be without it.
+bool con_progress_possible();
+void con_show_progress(const char *text);
+void con_take_down_progress();
+
 // Puts the terminal back as the program found it; safe in a signal handler.
 void con_restore_terminal();

@@ -14,6 +14,7 @@
 #include "search/offered_path.h"
 #include "search/not_searched.h"
 #include "search/pending_dirs.h"
+#include "search/progress.h"
 #include "search/walker_level.h"
 
 namespace {
@@ -117,6 +118,7 @@ void handle_file(const FindRecord &record, const PreparedMask &file_mask) {
         // -L: named as it would be offered, and left where it is.
         print_offered_path(record, "");
         ++run_totals.files_bypassed;
+        count_listed_file();
     } else if (run_options.prompt_each_file) {
         ask_about_file(record);
     } else {
@@ -141,6 +143,7 @@ bool passed_as_dot_dir(const FindRecord &record) {
 // be had is counted and not searched, like one that finds no memory.
 void handle_entry(const FindRecord &record, const PreparedMask &file_mask,
                   PendingDirList *pending) {
+    note_progress();
     if ((record.attribute & attr_directory) == 0) {
         handle_file(record, file_mask);
         return;
@@ -186,6 +189,7 @@ void walk_level(const char *mask, const DosIdentity *identity) {
         return;
     }
     PendingDirList pending = {nullptr, nullptr};
+    note_progress();
     const int listed = list_directory(find_pattern, identity, &pending);
     tell_not_searched(not_listed_line(listed, identity == nullptr ? walked_mask_dir
                                                                   : walked_queued_dir),

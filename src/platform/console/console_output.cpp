@@ -7,6 +7,8 @@
 #include "platform/dos_listing.h"
 #include "platform/console/host_io.h"
 #include "platform/console/plain_format.h"
+#include "platform/console/progress_line.h"
+#include "platform/console/shown_text.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -70,11 +72,13 @@ int put_error(const char *text, std::size_t length) {
     return host_write_all(STDERR_FILENO, text, length);
 }
 
+} // namespace
+
 // A text from outside, such as a mask as typed, may hold bytes a terminal would act on
 // rather than show: ENQ makes some terminals answer with text that comes back as keys, and
 // escape sequences and 8-bit controls move, retitle or query it. Each byte that does not
 // show as the character it is becomes '?'; the line break is the one control printed.
-void show_as_text(char *text, std::size_t length) {
+void con_show_as_text(char *text, std::size_t length) {
     std::size_t at = 0;
     while (at < length) {
         const auto byte = static_cast<unsigned char>(text[at]);
@@ -93,7 +97,10 @@ void show_as_text(char *text, std::size_t length) {
     }
 }
 
-// Formats into a buffer of its own size and hands the text to put: the count, or -1.
+namespace {
+
+// Formats into a buffer of its own size and hands the text to put: the count, or -1. A
+// line of progress is taken down first, so the text stands where it would without it.
 int format_to(int (*put)(const char *, std::size_t), const char *format, va_list arguments) {
     char local[1024];
     va_list again;
@@ -113,7 +120,8 @@ int format_to(int (*put)(const char *, std::size_t), const char *format, va_list
     if (length < 0 || text == nullptr) {
         return -1;
     }
-    show_as_text(text, static_cast<std::size_t>(length));
+    con_show_as_text(text, static_cast<std::size_t>(length));
+    progress_take_down();
     int result = put(text, static_cast<std::size_t>(length)) == 0 ? length : -1;
     if (text != local) {
         std::free(text);

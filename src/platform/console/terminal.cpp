@@ -4,6 +4,7 @@
 #include "platform/console/terminal.h"
 #include "platform/console.h"
 #include "platform/console/host_io.h"
+#include "platform/console/progress_line.h"
 
 #include <cerrno>
 #include <csignal>
@@ -149,5 +150,6 @@ void term_take_again_now() {
 }
 
 void con_restore_terminal() {
+    progress_take_down();
     term_hand_back_now();
 }

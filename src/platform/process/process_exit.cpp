@@ -35,6 +35,7 @@ void dos_exit(int status) {
 
 void dos_abort() {
     con_flush();
+    con_take_down_progress();
     static const char message[] = "Abnormal program termination\r\n";
     host_write_all(2, message, sizeof message - 1);
     con_restore_terminal();

@@ -1,0 +1,74 @@
+"""The line of progress of a long run without prompts: shown on the terminal once the run
+has gone on for a second, redrawn at most four times a second, taken down before any other
+text, so that the finished screen is the one a run without it leaves; never when standard
+output is not the terminal, nor with TERM dumb."""
+
+import re
+
+import pyte
+
+from support.interpreters import script
+from support.programs import KV_COMMAND, KV_ZAPR, zapr
+from support.pty_session import answer_every_prompt
+from support.report import screen_text, totals
+from support.trees import drives_of, exists, make_tree
+
+# The line drawn (below the text, the cursor kept) and wiped.
+DRAWN = re.compile(rb"\x1bD\x1bM\x1b7\x1bD\r([^\x1b]*)\x1b\[K\x1b8")
+WIPED = b"\x1b7\x1bD\r\x1b[K\x1b8"
+FILES = ["A.BAK", "SUB/B.BAK", "SUB/C.BAK", "SUB/DEEP/D.BAK", "E.BAK", "KEEP.TXT"]
+
+
+def slow_interpreter(tmp_path):
+    """DEL as kv-command does it, each a third of a second late: a run of some seconds."""
+    return script(str(tmp_path), "slow", f'sleep 0.35; exec "{KV_COMMAND}" "$@"')
+
+
+def screen_of(raw, columns=80, lines=25):
+    screen = pyte.Screen(columns, lines)
+    pyte.ByteStream(screen).feed(raw)
+    return [line.rstrip() for line in screen.display]
+
+
+def test_a_long_run_shows_progress_and_leaves_the_screen_as_without_it(pty_session, tmp_path,
+                                                                        drive):
+    make_tree(drive, FILES)
+    s = pty_session([KV_ZAPR, "-P", "A:\\*.BAK"], drives=drives_of(drive),
+                    COMSPEC=slow_interpreter(tmp_path))
+    assert s.finish(timeout=60) == 0
+    drawn = DRAWN.findall(s.raw)
+    assert drawn, s.raw
+    for line in drawn:
+        assert re.fullmatch(rb"[0-9]+ subdirectories searched, [0-9]+ file\(s\) deleted  "
+                            rb"A:\\[A-Z\\]*", line), line
+    assert s.raw.count(WIPED) >= 1
+    seconds = int(re.search(rb"Elapsed Time +([0-9]+) Min  ([0-9]+) Sec", s.raw).group(2))
+    assert len(drawn) <= 4 * (seconds + 1)
+    # Every line drawn is wiped before the next text: the screen is the one the text alone
+    # makes.
+    plain = DRAWN.sub(b"", s.raw).replace(WIPED, b"")
+    assert [line.rstrip() for line in s.screen.display] == screen_of(plain)
+    assert totals(screen_text(plain)) == (5, 1, 2)
+    assert not exists(drive, "SUB/DEEP/D.BAK")
+
+
+def test_no_progress_where_it_cannot_be_seen_or_drawn(pty_session, tmp_path, drive):
+    make_tree(drive, FILES)
+    s = pty_session([KV_ZAPR, "-P", "A:\\*.BAK"], drives=drives_of(drive),
+                    COMSPEC=slow_interpreter(tmp_path), TERM="dumb")
+    assert s.finish(timeout=60) == 0
+    assert b"subdirectories searched," not in s.raw and b"\x1b" not in s.raw
+    make_tree(drive, FILES)
+    result = zapr("-P", "A:\\*.BAK", input=None, drives=drives_of(drive),
+                  COMSPEC=slow_interpreter(tmp_path), TERM="xterm")
+    assert totals(result.stdout) == (5, 1, 2)
+    assert b"\x1b" not in result.stdout and b"subdirectories searched," not in result.stdout
+
+
+def test_a_prompted_run_shows_no_progress(pty_session, tmp_path, drive):
+    make_tree(drive, ["A.BAK", "B.BAK", "C.BAK", "D.BAK"])
+    s = pty_session([KV_ZAPR, "A:\\*.BAK"], drives=drives_of(drive),
+                    COMSPEC=slow_interpreter(tmp_path))
+    assert answer_every_prompt(s, b"Y") == 0
+    assert not DRAWN.search(s.raw)
+    assert totals(screen_text(s.raw)) == (4, 0, 0)
