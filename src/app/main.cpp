@@ -7,6 +7,7 @@
 #include "app/usage_pages.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dos_sentry.h"
 #include "run/run_report.h"
 #include "run/run_state.h"
 #include "search/walker.h"
@@ -60,7 +61,8 @@ int main(int word_count, char **words) {
         dos_exit(0);
     }
     // A drive map the setting does not give is no run at all: nothing but the one line.
-    if (dos_start_drives(drives_fixed_here, "KV-ZAPR") != 0) {
+    if (dos_start_drives(drives_fixed_here, "KV-ZAPR") != 0 ||
+        dos_start_sentry(sentry_trashes_checked, "KV-ZAPR") != 0) {
         dos_exit(1);
     }
     dos_atexit(sign_off_at_exit);

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dos_delete.h"
+#include "platform/dos_sentry.h"
 
 namespace {
 
@@ -99,6 +100,10 @@ int main(int argc, char **argv) {
     std::free(text);
     if (verdict != command_delete) {
         return finish(message_of_verdict(verdict), status_of_verdict(verdict));
+    }
+    // Read only where it can matter, so that nothing else pays for it.
+    if (dos_start_sentry(sentry_setting_only, "KV-COMMAND") != 0) {
+        return 1;
     }
     const int outcome = dos_delete_file(parsed.path) == 0 ? dos_ok : dos_errno;
     return finish(message_of_delete(outcome), status_of_delete(outcome));

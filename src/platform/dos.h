@@ -24,6 +24,7 @@ enum DosError : int {
     dos_ambiguous_name = 21,    // two host entries bear the same DOS name
     dos_directory_changed = 22, // another directory stands where the one listed stood
     dos_read_fault = 30,        // the host could not read it (EIO and every other error)
+    dos_file_exists = 80,       // the name is taken
 };
 extern int dos_errno;
 

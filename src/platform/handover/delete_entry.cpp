@@ -9,9 +9,11 @@
 
 #include "platform/dos.h"
 #include "platform/dos_delete.h"
+#include "platform/dos_sentry.h"
 #include "platform/names/dos_paths.h"
 #include "platform/handover/handover.h"
 #include "platform/resolve/resolve.h"
+#include "platform/sentry/sentry.h"
 
 namespace {
 
@@ -46,6 +48,10 @@ int dos_delete_file(const char *path) {
     }
     if (entry.kind != entry_file || (!S_ISLNK(entry.mode) && (entry.mode & S_IWUSR) == 0)) {
         return refuse(dos_access_denied);
+    }
+    // The identity is checked: on a protected drive the entry goes to the Trash instead.
+    if (dos_sentry_guards(entry.parent.drive)) {
+        return sentry_move_entry(&entry, full);
     }
     if (unlinkat(entry.parent.fd, entry.host_name, 0) != 0) {
         return refuse(errno == ENOENT ? dos_file_not_found : dos_access_denied);

@@ -21,10 +21,14 @@
 #include "platform/listing/listing_sight.h"
 #include "platform/resolve/short_names.h"
 #include "platform/large_data.h"
+#include "platform/sentry/sentry_trash.h"
 
 namespace {
 
 constexpr unsigned directory_fields = STATX_TYPE | STATX_INO;
+
+// The device of the directory being read, for telling the home Trash by its identity.
+dev_t listing_device = 0;
 
 bool grow(void **block, std::size_t *capacity, std::size_t needed, std::size_t unit) {
     if (needed <= *capacity) {
@@ -100,7 +104,10 @@ int add_entry(Listing *listing, const char *name, std::size_t length, const Entr
     }
     entry.attribute =
         dots ? static_cast<unsigned char>(attr_directory) : attributes_of(name, facts, depth);
-    entry.flags = static_cast<unsigned char>(flags | (facts.mount ? listed_skipped : 0));
+    // Mount points and the desktop's Trash directories are no part of the DOS view.
+    const bool outside = facts.mount || (facts.type == S_IFDIR && !dots &&
+                                         sentry_is_trash_name(name, length, listing_device, facts.inode));
+    entry.flags = static_cast<unsigned char>(flags | (outside ? listed_skipped : 0));
     entry.inode = facts.inode;
     entry.time = 0;
     entry.date = 0;
@@ -294,6 +301,7 @@ void take_spare(Listing *listing) {
 
 int listing_read(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
     take_spare(listing);
+    listing_device = dir->device;
     if (dir->at_root == 0 && add_dot_entries(dir, depth, listing) != 0) {
         listing_free(listing);
         return -1;

@@ -38,6 +38,8 @@ const char *dos_error_text(int error) {
         return "Directory changed";
     case dos_read_fault:
         return "Read fault";
+    case dos_file_exists:
+        return "File exists";
     default:
         return "Unknown error";
     }

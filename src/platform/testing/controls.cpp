@@ -22,6 +22,11 @@ void test_platform_reset() {
     test_state.handovers.clear();
     test_state.dup_successes_left = -1;
     test_state.handed_watch_fd = 3;
+    test_state.sentry_kill_step = 0;
+}
+
+void test_platform_kill_at_sentry_step(int step) {
+    test_state.sentry_kill_step = step;
 }
 
 void test_platform_set_handed_watch_fd(int fd) {

@@ -43,3 +43,7 @@ void test_platform_set_handed_watch_fd(int fd);
 // Handle duplication: the next `successes` duplications succeed, every one after fails;
 // -1 never fails.
 void test_platform_fail_dup_after(long successes);
+
+// The move into the Trash: the process ends by SIGKILL once that step (a SentryStep) is
+// done, as a crash there would end it; 0 for none.
+void test_platform_kill_at_sentry_step(int step);

@@ -13,6 +13,7 @@ struct TestPlatformState {
     std::vector<std::string> handovers;
     long dup_successes_left = -1;
     int handed_watch_fd = 3; // handover_watch_fd, where the shipped build looks
+    int sentry_kill_step = 0; // a SentryStep, or 0 for none
 };
 
 extern TestPlatformState test_state;

@@ -1,0 +1,78 @@
+// The records of a Trash, read with the C library's directory stream over info/.
+#include "platform/sentry/sentry_records.h"
+
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/large_data.h"
+
+namespace {
+
+constexpr std::size_t record_room = host_path_room * 3 + 1024; // every Path byte as %HH
+
+// Reads one record file whole; false when it cannot be, or is over the room.
+bool read_record(int info_fd, const char *file, char *text, std::size_t *length) {
+    const int fd = openat(info_fd, file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t at = 0;
+    ssize_t got = 0;
+    while (at < record_room && (got = read(fd, text + at, record_room - at)) > 0) {
+        at += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    *length = at;
+    return got == 0;
+}
+
+bool is_record_name(const char *file, std::size_t length) {
+    const std::size_t suffix = sizeof sentry_info_suffix - 1;
+    return length > suffix && std::strcmp(file + length - suffix, sentry_info_suffix) == 0;
+}
+
+} // namespace
+
+int sentry_each_record(const SentryTrash &trash, RecordVisit visit, void *context) {
+    const int fd = openat(trash.info_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *stream = fd < 0 ? nullptr : fdopendir(fd);
+    if (stream == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+    KV_LARGE_DATA static char text[record_room];
+    KV_LARGE_DATA static SentryInfo info;
+    for (const dirent *entry = readdir(stream); entry != nullptr; entry = readdir(stream)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        std::size_t size = 0;
+        if (!is_record_name(entry->d_name, length) ||
+            !read_record(trash.info_fd, entry->d_name, text, &size) ||
+            sentry_info_read(text, size, &info) != 0) {
+            continue;
+        }
+        char name[256];
+        const std::size_t name_length = length - (sizeof sentry_info_suffix - 1);
+        std::memcpy(name, entry->d_name, name_length);
+        name[name_length] = '\0';
+        if (!visit(name, info, context)) {
+            break;
+        }
+    }
+    closedir(stream);
+    return 0;
+}
+
+bool sentry_record_of_drive(const SentryInfo &info, int drive) {
+    return info.dos_path[0] != '\0' && dos_drive_of_letter(info.dos_path[0]) == drive;
+}
+
+int sentry_drop_record(const SentryTrash &trash, const char *name) {
+    char file[300];
+    std::snprintf(file, sizeof file, "%s%s", name, sentry_info_suffix);
+    return unlinkat(trash.info_fd, file, 0);
+}

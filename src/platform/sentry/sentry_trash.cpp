@@ -1,0 +1,269 @@
+// Finding, making and checking the Trash of a file's own file system. Every part of it is
+// opened without following a link and checked on the descriptor then used.
+#include "platform/sentry/sentry_trash.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "platform/drives/drives.h"
+#include "platform/resolve/host_stat.h"
+
+namespace {
+
+constexpr unsigned place_fields = STATX_TYPE | STATX_MODE | STATX_UID | STATX_MNT_ID;
+
+// The kernel's stx_mnt_id follows stx_dev_minor; not every C library's record names it.
+std::uint64_t mount_of(const struct statx &status) {
+    std::uint64_t id = 0;
+    if ((status.stx_mask & STATX_MNT_ID) != 0) {
+        std::memcpy(&id,
+                    reinterpret_cast<const char *>(&status) + offsetof(struct statx, stx_dev_minor) +
+                        sizeof status.stx_dev_minor,
+                    sizeof id);
+    }
+    return id;
+}
+
+bool same_place(const MountPlace &a, const MountPlace &b) {
+    return a.device == b.device && a.mount == b.mount;
+}
+
+int say(char why[sentry_why_room], const char *where, const char *name, const char *what) {
+    std::snprintf(why, sentry_why_room, "%.400s%s%.60s: %s", where, name[0] == '\0' ? "" : "/", name,
+                  what);
+    return -1;
+}
+
+// Opens one part of a Trash (the Trash, files/ or info/) below at_fd, made first where it
+// is missing and making is asked: a real directory of the user's, mode 0700, on the place.
+int open_part(int at_fd, const char *name, TrashMaking making, const MountPlace &place,
+              const char *where, char why[sentry_why_room]) {
+    int fd = openat(at_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && making == trash_make) {
+        if (mkdirat(at_fd, name, 0700) != 0 && errno != EEXIST) {
+            return say(why, where, name, std::strerror(errno));
+        }
+        fd = openat(at_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        return say(why, where, name,
+                   errno == ELOOP || errno == ENOTDIR ? "is a link or no directory"
+                                                      : std::strerror(errno));
+    }
+    struct statx status;
+    const char *wrong = nullptr;
+    if (statx(fd, "", AT_EMPTY_PATH, place_fields, &status) != 0) {
+        wrong = std::strerror(errno);
+    } else if (status.stx_uid != geteuid()) {
+        wrong = "belongs to another user";
+    } else if ((status.stx_mode & 07777) != 0700) {
+        wrong = "is not of mode 0700";
+    } else if (!same_place({makedev(status.stx_dev_major, status.stx_dev_minor), mount_of(status)},
+                           place)) {
+        wrong = "is on another disk";
+    }
+    if (wrong != nullptr) {
+        close(fd);
+        return say(why, where, name, wrong);
+    }
+    return fd;
+}
+
+// Opens the Trash, files/ and info/ below at_fd; where is the host path of at_fd.
+int open_trash(int at_fd, const char *name, TrashMaking making, const MountPlace &place,
+               const char *where, SentryTrash *out, char why[sentry_why_room]) {
+    out->place = place;
+    std::snprintf(out->where, sizeof out->where, "%s/%s", where, name);
+    out->dir_fd = open_part(at_fd, name, making, place, where, why);
+    if (out->dir_fd < 0) {
+        return -1;
+    }
+    out->files_fd = open_part(out->dir_fd, "files", making, place, out->where, why);
+    out->info_fd = out->files_fd < 0 ? -1
+                                     : open_part(out->dir_fd, "info", making, place, out->where, why);
+    if (out->info_fd < 0) {
+        sentry_trash_close(out);
+        return -1;
+    }
+    return 0;
+}
+
+// The user's data directory: XDG_DATA_HOME when absolute, else ~/.local/share.
+bool data_home(char *out, std::size_t room) {
+    const char *xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return std::snprintf(out, room, "%s", xdg) < static_cast<int>(room);
+    }
+    const char *home = std::getenv("HOME");
+    return home != nullptr && home[0] == '/' &&
+           std::snprintf(out, room, "%s/.local/share", home) < static_cast<int>(room);
+}
+
+// What became of the home Trash: taken, not on the file's place (or no home at all), or
+// there but unfit, which no other Trash may then stand in for.
+enum HomeOutcome : int { home_taken = 0, home_elsewhere = 1, home_unfit = -1 };
+
+// The home Trash, when its data directory is on the place (or any place, for null).
+HomeOutcome home_trash(const MountPlace *place, TrashMaking making, SentryTrash *out,
+               char why[sentry_why_room]) {
+    static char home[host_path_room];
+    if (!data_home(home, sizeof home)) {
+        say(why, "$XDG_DATA_HOME or $HOME", "", "not set");
+        return home_elsewhere;
+    }
+    const int home_fd = open(home, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    MountPlace found;
+    if (home_fd < 0 || sentry_place_of(home_fd, &found) != 0) {
+        if (home_fd >= 0) {
+            close(home_fd);
+        }
+        say(why, home, "", "cannot be opened");
+        return home_elsewhere;
+    }
+    if (place != nullptr && !same_place(found, *place)) {
+        close(home_fd);
+        say(why, home, "Trash", "is on another disk");
+        return home_elsewhere;
+    }
+    out->kind = trash_home;
+    out->top[0] = '\0';
+    const int result = open_trash(home_fd, "Trash", making, found, home, out, why);
+    close(home_fd);
+    return result == 0 ? home_taken : home_unfit;
+}
+
+// The same directory, another descriptor (O_PATH); -1 on failure.
+int reopen(int fd, const char *name) {
+    return openat(fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool same_directory(int fd, const struct stat &other) {
+    struct stat here;
+    return fstat(fd, &here) == 0 && here.st_dev == other.st_dev && here.st_ino == other.st_ino;
+}
+
+// The topmost directory of the place on the way up from dir to the drive's root, by "..":
+// its descriptor (O_PATH), or -1.
+int topmost_of(const ReachedDir *dir, const MountPlace &place) {
+    const int root_fd = drive_root_fd(dir->drive);
+    struct stat root;
+    if (root_fd < 0 || fstat(root_fd, &root) != 0) {
+        return -1;
+    }
+    int top = reopen(dir->fd, ".");
+    while (top >= 0 && !same_directory(top, root)) {
+        const int up = reopen(top, "..");
+        MountPlace there;
+        if (up < 0 || sentry_place_of(up, &there) != 0 || !same_place(there, place)) {
+            if (up >= 0) {
+                close(up);
+            }
+            break;
+        }
+        close(top);
+        top = up;
+    }
+    return top;
+}
+
+} // namespace
+
+int sentry_place_of(int fd, MountPlace *out) {
+    struct statx status;
+    if (statx(fd, "", AT_EMPTY_PATH, place_fields, &status) != 0) {
+        return -1;
+    }
+    *out = {makedev(status.stx_dev_major, status.stx_dev_minor), mount_of(status)};
+    return 0;
+}
+
+int sentry_trash_for(const ReachedDir *dir, TrashMaking making, SentryTrash *out,
+                     char why[sentry_why_room]) {
+    out->dir_fd = out->files_fd = out->info_fd = -1;
+    MountPlace place;
+    if (sentry_place_of(dir->fd, &place) != 0) {
+        return say(why, "the file's directory", "", std::strerror(errno));
+    }
+    const HomeOutcome home = home_trash(&place, making, out, why);
+    if (home != home_elsewhere) {
+        return home == home_taken ? 0 : -1;
+    }
+    const int top_fd = topmost_of(dir, place);
+    if (top_fd < 0 || sentry_host_path_of(top_fd, out->top) != 0) {
+        if (top_fd >= 0) {
+            close(top_fd);
+        }
+        return say(why, "the way to the file", "", "cannot be opened");
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, ".Trash-%u", static_cast<unsigned>(geteuid()));
+    out->kind = trash_top;
+    const int result = open_trash(top_fd, name, making, place,
+                                  std::strcmp(out->top, "/") == 0 ? "" : out->top, out, why);
+    close(top_fd);
+    return result;
+}
+
+int sentry_host_path_of(int fd, char out[host_path_room]) {
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, out, host_path_room - 1);
+    if (length <= 0 || out[0] != '/' || static_cast<std::size_t>(length) >= host_path_room - 1) {
+        return -1;
+    }
+    out[length] = '\0';
+    return 0;
+}
+
+int sentry_home_trash(TrashMaking making, SentryTrash *out, char why[sentry_why_room]) {
+    out->dir_fd = out->files_fd = out->info_fd = -1;
+    return home_trash(nullptr, making, out, why) == home_taken ? 0 : -1;
+}
+
+void sentry_trash_close(SentryTrash *trash) {
+    int *const fds[] = {&trash->dir_fd, &trash->files_fd, &trash->info_fd};
+    for (int *fd : fds) {
+        if (*fd >= 0) {
+            close(*fd);
+        }
+        *fd = -1;
+    }
+}
+
+bool sentry_is_trash_name(const char *name, std::size_t length, dev_t device, std::uint64_t inode) {
+    if (length >= 6 && std::memcmp(name, ".Trash", 6) == 0) {
+        if (length == 6) {
+            return true;
+        }
+        if (length == 7 || name[6] != '-') {
+            return false;
+        }
+        for (std::size_t i = 7; i < length; ++i) {
+            if (name[i] < '0' || name[i] > '9') {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (length != 5 || std::memcmp(name, "Trash", 5) != 0) {
+        return false;
+    }
+    // Learned once: where the home Trash is, if there is one.
+    static int known = 0;
+    static struct stat home;
+    if (known == 0) {
+        static char path[host_path_room];
+        known = data_home(path, sizeof path - 6) && std::strcat(path, "/Trash") != nullptr &&
+                        lstat(path, &home) == 0 && S_ISDIR(home.st_mode)
+                    ? 1
+                    : -1;
+    }
+    return known == 1 && home.st_dev == device && home.st_ino == inode;
+}
