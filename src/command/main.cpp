@@ -1,6 +1,6 @@
 // kv-command: the small DOS command interpreter the program runs once per deleted file.
 // It does the one command it is given and nothing else, so it starts fast: DEL (or ERASE)
-// for the program, DIR for its user.
+// for the program, DIR and UNDELETE for its user.
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +8,8 @@
 #include "command/messages.h"
 #include "command/text/command_line.h"
 #include "command/text/dir_request.h"
+#include "command/text/undelete_request.h"
+#include "command/undelete_command.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dos_delete.h"
@@ -52,6 +54,7 @@ const char help_text[] =
     "KV-COMMAND /C DEL path\n"
     "KV-COMMAND /C ERASE path\n"
     "KV-COMMAND /C DIR [drive:][path][name] [/S] [/A] [/B] [/W] [/P]\n"
+    "KV-COMMAND /C UNDELETE [drive:][path][name] [/LIST] [/ALL] [/PURGE]\n"
     "--help          Show this text and end.\n"
     "--version       Show the title and the license, and end.\n";
 
@@ -91,6 +94,14 @@ int main(int argc, char **argv) {
     const char *dir_parameters = nullptr;
     if (is_dir_command(text, &dir_parameters)) {
         const int status = run_dir_command(dir_parameters);
+        std::free(text);
+        con_flush();
+        return status;
+    }
+    if (is_undelete_command(text, &dir_parameters)) {
+        const int status = dos_start_sentry(sentry_setting_only, "KV-COMMAND") != 0
+                               ? 1
+                               : run_undelete_command(dir_parameters);
         std::free(text);
         con_flush();
         return status;

@@ -13,6 +13,8 @@ int con_eprintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // the next read. con_end_of_input (-1) once standard input is closed or used up; a key read
 // then never blocks again. Without echo, Ctrl-C is the key 3; with echo it is Ctrl-Break.
 constexpr int con_end_of_input = -1;
+// Whether the keyboard (standard input) is a terminal, where a person can answer.
+bool con_keyboard_is_terminal();
 int con_read_key();
 int con_read_key_echo();
 // Whether the 0 just read was a cursor or function key's, whose scan code the next read

@@ -47,6 +47,7 @@ def test_kv_command_takes_both_words():
     assert result.returncode == 0
     assert result.stderr == b""
     assert b"/C DEL" in result.stdout and b"/C DIR" in result.stdout
+    assert b"/C UNDELETE [drive:][path][name] [/LIST] [/ALL] [/PURGE]\n" in result.stdout
     assert b"--version" in result.stdout
     result = command("--version")
     assert result.returncode == 0

@@ -195,6 +195,16 @@ int sentry_trash_for(const ReachedDir *dir, TrashMaking making, SentryTrash *out
     if (home != home_elsewhere) {
         return home == home_taken ? 0 : -1;
     }
+    return sentry_top_trash(dir, making, out, why);
+}
+
+int sentry_top_trash(const ReachedDir *dir, TrashMaking making, SentryTrash *out,
+                     char why[sentry_why_room]) {
+    out->dir_fd = out->files_fd = out->info_fd = -1;
+    MountPlace place;
+    if (sentry_place_of(dir->fd, &place) != 0) {
+        return say(why, "the file's directory", "", std::strerror(errno));
+    }
     const int top_fd = topmost_of(dir, place);
     if (top_fd < 0 || sentry_host_path_of(top_fd, out->top) != 0) {
         if (top_fd >= 0) {

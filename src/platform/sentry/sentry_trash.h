@@ -49,6 +49,10 @@ int sentry_place_of(int fd, MountPlace *out);
 int sentry_trash_for(const ReachedDir *dir, TrashMaking making, SentryTrash *out,
                      char why[sentry_why_room]);
 
+// The .Trash-UID of the directory's topmost directory on its mount, as above.
+int sentry_top_trash(const ReachedDir *dir, TrashMaking making, SentryTrash *out,
+                     char why[sentry_why_room]);
+
 // The user's home Trash, whatever file system it is on: 0, or -1 when there is none that
 // passes the checks (why written).
 int sentry_home_trash(TrashMaking making, SentryTrash *out, char why[sentry_why_room]);
