@@ -216,3 +216,18 @@ def test_a_mask_without_a_directory_walks_the_current_one_by_its_short_name(volu
     assert not on_volume(volume, b"Program Files/old backup.bak")
     assert not on_volume(volume, b"Program Files/plain.bak")
     assert os.path.exists(os.path.join(decoy, b"decoy.bak"))
+
+
+def test_a_link_bears_its_own_name_not_its_targets_short_name(volume):
+    """A link to Quarterly Report.bak: read through the link, the short name would be the
+    target's, and QUARTE~1.BAK would be shared and undeletable."""
+    link = os.path.join(os.fsencode(volume), b"shortcut to report.bak")
+    os.symlink(b"Quarterly Report.bak", link)
+    listed = command("/C", "DIR /B A:\\*.BAK", **drives(volume))
+    assert listed.stdout.split().count(b"QUARTE~1.BAK") == 1, listed.stdout
+    assert dos_name(b"shortcut to report.bak") in listed.stdout.split()
+    result = zapr("-P", "A:\\QUARTE~1.BAK", **drives(volume))
+    assert totals(result.stdout)[0] == 1, result.stdout
+    assert result.returncode == 0
+    assert not on_volume(volume, b"Quarterly Report.bak")
+    assert os.path.islink(link)

@@ -53,8 +53,10 @@ int resolve_directory_to_list(const char *dos_dir, ReachedDir *out);
 
 // Whether a host path below the drive's root, as a resolution reached it, still leads
 // (without links, never above the root) to the directory of that device and inode: 1 or
-// 0, or -1 when the host cannot tell (no openat2). Host names bear their DOS names alone,
-// so the DOS path of that directory then leads there too, or nowhere.
+// 0, or -1 when the host cannot tell (no openat2). A host name bears its own DOS name or
+// its file system's short name, so the DOS path of that directory then leads there too, or
+// nowhere, unless a short name on the way was itself changed meanwhile; kv-command's
+// handover checks each name again.
 int resolve_still_leads_to(int drive, const char *host_path, dev_t device, ino_t inode);
 
 // Closes the directory kept from the last resolution, so the next one starts afresh.
