@@ -54,6 +54,7 @@ void search_masks(int word_count, const char *const *words) {
 } // namespace
 
 int main(int word_count, char **words) {
+    con_start_streams("KV-ZAPR");
     dos_set_interrupt_handler(handle_ctrl_break);
     check_program_file();
     // Before the drive map is read: help is there for a user whose setting is wrong.
@@ -69,7 +70,7 @@ int main(int word_count, char **words) {
     start_run_state();
     if (word_count < 2) {
         show_usage_pages();
-        dos_exit(0);
+        dos_exit(run_exit_status());
     }
     read_option_letters(word_count, words);
     print_banner();

@@ -75,6 +75,7 @@ const char *help_word_text(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    con_start_streams("KV-COMMAND");
     if (const char *text = help_word_text(argc, argv); text != nullptr) {
         con_printf("%s", text);
         con_flush();
@@ -96,7 +97,9 @@ int main(int argc, char **argv) {
         const int status = run_dir_command(dir_parameters);
         std::free(text);
         con_flush();
-        return status;
+        // A listing its reader never got has failed. A DEL's status stays the deletion's:
+        // the file is gone or not whatever became of its message.
+        return status == 0 && con_write_failures() > 0 ? 1 : status;
     }
     if (is_undelete_command(text, &dir_parameters)) {
         const int status = dos_start_sentry(sentry_setting_only, "KV-COMMAND") != 0

@@ -1,15 +1,29 @@
 // The PC console: standard output, keyboard, cursor, screen and speaker.
 #pragma once
 
+// The standard streams at the start, before anything else opens a file: each of
+// descriptors 0 to 2 that is closed gets the null device (1 read-only, so that every write
+// to a closed standard output fails and is told), so no file opened later takes its
+// number. The program's name leads the line that tells a failed write.
+void con_start_streams(const char *program_name);
+
 // Standard output: written out at once when it is a character device, buffered in
-// 512-byte blocks otherwise. con_printf answers the count written or -1.
+// 512-byte blocks otherwise. con_printf answers the count written or -1; con_flush writes
+// out the block held, 0 or -1.
+//
+// A write that fails is told once on standard error ("NAME: cannot write standard output:
+// REASON"). A pipe whose reader has gone (EPIPE) ends the program at once with status 1;
+// after any other failure the program goes on, and con_write_failures counts them, so a
+// caller can tell whether the text it wrote was shown and a run can end failed.
 int con_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void con_flush();
+int con_flush();
+unsigned con_write_failures();
 
 // Standard error, for the two texts the program writes there.
 int con_eprintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// Keys as PC key codes, 0 to 255: a cursor or function key gives 0, then its scan code at
+// Keys as PC key codes, 0 to 255 (standard output written out before each read, so what
+// asked for the key is shown first): a cursor or function key gives 0, then its scan code at
 // the next read. con_end_of_input (-1) once standard input is closed or used up; a key read
 // then never blocks again. Without echo, Ctrl-C is the key 3; with echo it is Ctrl-Break.
 constexpr int con_end_of_input = -1;

@@ -3,6 +3,8 @@
 
 #include <csignal>
 
+#include "platform/console.h"
+
 RunOptions run_options = {true, false, false, false, false};
 RunTotals run_totals = {0, 0, 0};
 
@@ -17,6 +19,7 @@ void mark_run_failed() {
     run_failed = 1;
 }
 
+// Standard output that could not be written lost what the run told: that run failed too.
 RunStatus run_exit_status() {
-    return run_failed != 0 ? run_status_failed : run_status_clean;
+    return run_failed != 0 || con_write_failures() > 0 ? run_status_failed : run_status_clean;
 }

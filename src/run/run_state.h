@@ -28,5 +28,6 @@ enum RunStatus { run_status_clean = 0, run_status_failed = 1 };
 // handler's point of view: the mark is a single atomic flag.
 void mark_run_failed();
 
-// The status the run ends with: the mark as it stands.
+// The status the run ends with: the mark as it stands, failed too once a write to
+// standard output has failed.
 RunStatus run_exit_status();

@@ -95,9 +95,14 @@ Answer ask_until_answered() {
     return answer;
 }
 
+// A prompt that could not be written out is no question asked: the run ends there, as
+// at Q, before any key is taken for it.
 void ask_about_file(const FindRecord &record) {
+    const unsigned failures = con_write_failures();
     print_offered_path(record, " (Y/N/Q)? ");
-    switch (ask_until_answered()) {
+    con_flush();
+    const Answer answer = con_write_failures() == failures ? ask_until_answered() : answer_none;
+    switch (answer) {
     case answer_delete:
         delete_and_count(record);
         break;

@@ -285,14 +285,15 @@ def test_redirected_output_is_written_in_blocks(steps, seen):
     assert b"".join(data for _, data in came).endswith(b"end\n")
 
 
-def test_closed_pipe_on_output_ends_the_run_normally():
+def test_closed_pipe_on_output_ends_the_run_at_once_and_says_so():
     reader, writer = os.pipe()
     os.close(reader)
     try:
         done = run([PROBE, "fill", "100000", "say", "end"], stdout=writer, timeout=10)
     finally:
         os.close(writer)
-    assert (done.returncode, done.stderr) == (0, b"")
+    assert (done.returncode, done.stderr) == (
+        1, b"KV-ZAPR: cannot write standard output: Broken pipe\n")
 
 
 def test_full_device_on_output_ends_the_run_normally():

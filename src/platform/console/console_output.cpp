@@ -1,7 +1,8 @@
 // Standard output as DOS gives it: each write straight out on a character device, so a
 // prompt shows before its key is read; 512-byte blocks when redirected, and on the null
 // device, which shows nothing to anyone and so gains nothing from a write a line. A write
-// that fails (a closed pipe, a full disk) loses that text and the run goes on.
+// that fails (a full disk, a closed descriptor) loses that text, is told once and counted;
+// a pipe whose reader has gone ends the program, as it would end any host tool.
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
@@ -10,9 +11,12 @@
 #include "platform/console/progress_line.h"
 #include "platform/console/shown_text.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -26,6 +30,33 @@ enum OutputKind { output_undecided, output_direct, output_blocks };
 OutputKind output_kind = output_undecided;
 char block[block_size];
 std::size_t block_used = 0;
+const char *program_name = "KV-ZAPR";
+unsigned write_failures = 0;
+bool output_broken = false;
+
+int put_error(const char *text, std::size_t length);
+int format_to(int (*put)(const char *, std::size_t), const char *format, ...);
+
+// Every write to standard output passes here. After a broken pipe nothing is written any
+// more, so the exit it starts (whose handlers print) cannot start another.
+int write_output(const char *text, std::size_t length) {
+    if (output_broken) {
+        return -1;
+    }
+    if (host_write_all(STDOUT_FILENO, text, length) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    if (write_failures++ == 0) {
+        format_to(put_error, "%s: cannot write standard output: %s\n", program_name,
+                  std::strerror(error));
+    }
+    if (error == EPIPE) {
+        output_broken = true;
+        dos_exit(1);
+    }
+    return -1;
+}
 
 OutputKind kind_of_output() {
     if (output_kind == output_undecided) {
@@ -40,7 +71,7 @@ OutputKind kind_of_output() {
 int write_block() {
     std::size_t length = block_used;
     block_used = 0;
-    return host_write_all(STDOUT_FILENO, block, length);
+    return write_output(block, length);
 }
 
 int put_blocks(const char *text, std::size_t length) {
@@ -63,7 +94,7 @@ int put_blocks(const char *text, std::size_t length) {
 
 int put_output(const char *text, std::size_t length) {
     if (kind_of_output() == output_direct) {
-        return host_write_all(STDOUT_FILENO, text, length);
+        return write_output(text, length);
     }
     return put_blocks(text, length);
 }
@@ -101,7 +132,8 @@ namespace {
 
 // Formats into a buffer of its own size and hands the text to put: the count, or -1. A
 // line of progress is taken down first, so the text stands where it would without it.
-int format_to(int (*put)(const char *, std::size_t), const char *format, va_list arguments) {
+int format_list_to(int (*put)(const char *, std::size_t), const char *format,
+                   va_list arguments) {
     char local[1024];
     va_list again;
     va_copy(again, arguments);
@@ -129,13 +161,42 @@ int format_to(int (*put)(const char *, std::size_t), const char *format, va_list
     return result;
 }
 
+int format_to(int (*put)(const char *, std::size_t), const char *format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    int result = format_list_to(put, format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+// Opens the null device on descriptor `fd`, which is closed: open takes the lowest free
+// number, and every lower one is open already.
+void fill_closed(int fd, int flags) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+        const int opened = open("/dev/null", flags | O_CLOEXEC);
+        if (opened >= 0 && opened != fd) {
+            close(opened);
+        } else if (opened == fd) {
+            // A standard stream is inherited by the interpreter, as it would have been.
+            fcntl(fd, F_SETFD, 0);
+        }
+    }
+}
+
 } // namespace
+
+void con_start_streams(const char *name) {
+    program_name = name;
+    fill_closed(STDIN_FILENO, O_RDONLY);
+    fill_closed(STDOUT_FILENO, O_RDONLY);
+    fill_closed(STDERR_FILENO, O_WRONLY);
+}
 
 int con_printf(const char *format, ...) {
     dos_deliver_interrupt();
     va_list arguments;
     va_start(arguments, format);
-    int result = format_to(put_output, format, arguments);
+    int result = format_list_to(put_output, format, arguments);
     va_end(arguments);
     return result;
 }
@@ -143,13 +204,15 @@ int con_printf(const char *format, ...) {
 int con_eprintf(const char *format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    int result = format_to(put_error, format, arguments);
+    int result = format_list_to(put_error, format, arguments);
     va_end(arguments);
     return result;
 }
 
-void con_flush() {
-    if (block_used > 0) {
-        write_block();
-    }
+int con_flush() {
+    return block_used > 0 ? write_block() : 0;
+}
+
+unsigned con_write_failures() {
+    return write_failures;
 }

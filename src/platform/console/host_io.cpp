@@ -1,6 +1,7 @@
 #include "platform/console/host_io.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 int host_write_all(int fd, const char *text, std::size_t length) {
@@ -8,6 +9,14 @@ int host_write_all(int fd, const char *text, std::size_t length) {
         const ssize_t written = write(fd, text, length);
         if (written < 0 && errno == EINTR) {
             continue;
+        }
+        // A descriptor left non-blocking by whoever shares it: wait until it takes more.
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            struct pollfd ready = {fd, POLLOUT, 0};
+            if (poll(&ready, 1, -1) >= 0 || errno == EINTR) {
+                continue;
+            }
+            return -1;
         }
         if (written <= 0) {
             return -1;

@@ -125,6 +125,8 @@ bool printable(int code) {
 
 int read_key(Echo echo) {
     dos_deliver_interrupt();
+    // What asks for the key shows first, on a pipe or in a file too.
+    con_flush();
     if (pending_scan_code >= 0) {
         int scan = pending_scan_code;
         pending_scan_code = -1;

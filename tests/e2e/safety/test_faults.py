@@ -220,7 +220,9 @@ def test_output_to_a_full_device(tree):
     with open("/dev/full", "wb") as full:
         child = zapr("-P", MASK, drives=tree["drives"], input=None, stdout=full)
     after = manifest(tree["drive"], tree["canary"])
-    assert child.returncode == 0, child.stderr
+    # Told once, and the run without prompts goes on to its end, failed.
+    assert child.stderr == b"KV-ZAPR: cannot write standard output: No space left on device\n"
+    assert child.returncode == 1
     assert manifest_changes(before, after, exp.gone) == []
     assert removed(before, after) == exp.gone
 
