@@ -195,6 +195,9 @@ int dos_run_command_quietly(const char *command);
 // The same for a DEL of dos_path: when a find listing still open reported that entry, the
 // interpreter is told which host entry it is, so that it need not read the directory again.
 int dos_run_delete_quietly(const char *command, const char *dos_path);
+// The exit code of the command the last of these three ran: 0 to 255; -1 when it was not started,
+// could not be awaited or was ended by a signal.
+int dos_last_command_exit();
 
 // Milliseconds since the program started, or -1 when the host clock cannot be read.
 std::int32_t dos_clock_ms();

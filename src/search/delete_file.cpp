@@ -10,6 +10,13 @@ namespace {
 
 constexpr std::size_t command_room = 128;
 
+DeleteFailure last_failure = delete_path_refused;
+
+int failed(DeleteFailure failure) {
+    last_failure = failure;
+    return 0;
+}
+
 bool present(const char *text) {
     return text != nullptr && text[0] != '\0';
 }
@@ -100,14 +107,22 @@ void merge_path(char *out, const char *drive, const char *dir, const char *name,
 // command, handed on at the next service call, is told where the user sees it.
 int delete_file_via_shell(const char *dir, const char *name) {
     if (!present(dir) || !present(name) || merged_length(dir, name) >= dos_max_path) {
-        return 0;
+        return failed(delete_path_refused);
     }
     char path[dos_max_path];
     merge_path(path, nullptr, dir, name, nullptr);
     char command[command_room];
     if (build_delete_command(command, path) == 0) {
-        return 0;
+        return failed(delete_path_refused);
     }
-    dos_run_delete_quietly(command, path);
-    return dos_entry_exists(path) == 0 ? 1 : 0;
+    const int ran = dos_run_delete_quietly(command, path);
+    const int exists = dos_entry_exists(path);
+    if (exists == 0) {
+        return 1;
+    }
+    return failed(ran != 0 ? delete_not_run : exists < 0 ? delete_unseen : delete_ran);
+}
+
+DeleteFailure last_delete_failure() {
+    return last_failure;
 }

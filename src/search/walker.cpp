@@ -11,6 +11,7 @@
 #include "run/run_state.h"
 #include "platform/dos_listing.h"
 #include "search/delete_file.h"
+#include "search/delete_reason.h"
 #include "search/offered_path.h"
 #include "search/not_searched.h"
 #include "search/pending_dirs.h"
@@ -42,17 +43,31 @@ void name_if_asked(const FindRecord &record) {
     }
 }
 
+// The line on standard output is the one DOS users know; the reason follows on standard
+// error, once standard output is written out, on a line of its own as the other lines
+// begin with their break.
+void tell_not_deleted(const FindRecord &record, DeleteReason reason) {
+    con_printf("\nUnable to delete %s%s", mask_pieces.dir_prefix, record.name);
+    con_flush();
+    char text[delete_reason_room];
+    describe_delete_failure(reason, last_delete_failure(), dos_last_command_exit(), text);
+    con_eprintf("\nKV-ZAPR: cannot delete %s%s: %s", mask_pieces.dir_prefix, record.name, text);
+    mark_run_failed();
+    ++run_totals.files_bypassed;
+}
+
 // A file counts as deleted only once it is gone; a refusal is told and counted as passed.
 void delete_and_count(const FindRecord &record) {
-    if (listed_file_in_place(record) &&
-        delete_file_via_shell(mask_pieces.full_dir, record.name) == 1) {
+    if (!listed_file_in_place(record)) {
+        tell_not_deleted(record, reason_changed);
+        return;
+    }
+    if (delete_file_via_shell(mask_pieces.full_dir, record.name) == 1) {
         ++run_totals.files_deleted;
         name_if_asked(record);
         return;
     }
-    con_printf("\nUnable to delete %s%s", mask_pieces.dir_prefix, record.name);
-    mark_run_failed();
-    ++run_totals.files_bypassed;
+    tell_not_deleted(record, reason_of_delete);
 }
 
 // The end of input answers Q: no key can ever come. A cursor or function key is no

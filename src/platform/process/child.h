@@ -26,6 +26,10 @@ enum ChildRun : int {
 // the test build records it, then runs it, acts it out or refuses it (test_platform.h).
 ChildRun platform_run_child(const char *path, char *const argv[], const ChildSetup &setup);
 
+// The exit code of the child platform_run_child last ran (0 to 255), or -1 when it was ended
+// by a signal.
+int platform_child_exit();
+
 // Runs path with argv on the host (host_spawn) and waits for it (host_wait_child).
 ChildRun host_run_child(const char *path, char *const argv[], const ChildSetup &setup);
 
@@ -41,3 +45,7 @@ void host_dispositions_changed();
 
 // Waits for a child to end, going on through interrupts; 0 or -1.
 int host_wait_child(int pid);
+
+// The exit code of the child host_wait_child last awaited (0 to 255), or -1 when it was
+// ended by a signal.
+int host_child_exit();

@@ -225,6 +225,12 @@ ChildRun host_run_child(const char *path, char *const argv[], const ChildSetup &
     return host_wait_child(pid) == 0 ? child_ran : child_lost;
 }
 
+namespace {
+
+int last_child_exit = -1;
+
+} // namespace
+
 int host_wait_child(int pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
@@ -232,5 +238,10 @@ int host_wait_child(int pid) {
             return -1;
         }
     }
+    last_child_exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return 0;
+}
+
+int host_child_exit() {
+    return last_child_exit;
 }

@@ -57,10 +57,14 @@ void tell_start_failure(const char *comspec, StartFailure failure) {
                                           : dos_error_text(dos_errno));
 }
 
+// The exit code of the command last run, -1 until one has ended by itself.
+int last_exit = -1;
+
 // Unlike the other services, this one hands no press on: a press during the child waits for
 // the caller's next service call, by when whatever the caller showed around the command is
 // in place again.
 int run_command(const char *command, const ChildSetup &setup) {
+    last_exit = -1;
     default_comspec();
     const char *comspec = std::getenv("COMSPEC");
     if (comspec == nullptr || comspec[0] == '\0') {
@@ -89,10 +93,18 @@ int run_command(const char *command, const ChildSetup &setup) {
         dos_errno = reason;
         return -1;
     }
-    return run == child_ran ? 0 : -1;
+    if (run != child_ran) {
+        return -1;
+    }
+    last_exit = platform_child_exit();
+    return 0;
 }
 
 } // namespace
+
+int dos_last_command_exit() {
+    return last_exit;
+}
 
 int dos_run_command(const char *command) {
     return run_command(command, {child_output_inherited, nullptr, -1});

@@ -45,9 +45,15 @@ ChildRun platform_run_child(const char *path, char *const argv[], const ChildSet
         if (test_state.child_action != nullptr) {
             act_as_child(command_line, setup.output);
         }
+        test_state.child_ran_real = false;
         return child_ran;
     case child_run_real:
         break;
     }
+    test_state.child_ran_real = true;
     return host_run_child(path, argv, setup);
+}
+
+int platform_child_exit() {
+    return test_state.child_ran_real ? host_child_exit() : test_state.child_exit;
 }

@@ -18,6 +18,7 @@ void test_platform_reset() {
     test_state.clock_ms = 0;
     test_state.child_mode = child_run_real;
     test_state.child_action = nullptr;
+    test_state.child_exit = 0;
     test_state.commands.clear();
     test_state.handovers.clear();
     test_state.dup_successes_left = -1;
@@ -40,6 +41,10 @@ void test_platform_fail_alloc_after(long successes) {
 void test_platform_set_clock(std::int32_t milliseconds) {
     test_state.fixed_clock = true;
     test_state.clock_ms = milliseconds;
+}
+
+void test_platform_set_child_exit(int code) {
+    test_state.child_exit = code;
 }
 
 void test_platform_set_child_mode(TestChildMode mode) {

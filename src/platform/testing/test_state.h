@@ -9,6 +9,8 @@ struct TestPlatformState {
     std::int32_t clock_ms = 0;
     TestChildMode child_mode = child_run_real;
     void (*child_action)(const char *command_line) = nullptr;
+    int child_exit = 0;          // what a recorded child ends with
+    bool child_ran_real = false; // the last child ran on the host
     std::vector<std::string> commands;
     std::vector<std::string> handovers;
     long dup_successes_left = -1;

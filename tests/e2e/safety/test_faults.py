@@ -75,6 +75,24 @@ START_FAILURES = {
 }
 
 
+# Why each file was left, told after its "Unable to delete".
+NOT_STARTED = b"the command interpreter could not start"
+LEFT_BECAUSE = {
+    "missing": NOT_STARTED,
+    "directory": NOT_STARTED,
+    "not-executable": NOT_STARTED,
+    "empty": NOT_STARTED,
+    "exits-at-once": b"still there after DEL",
+    "fails": b"the command interpreter refused the command",
+}
+
+
+def reasons_told(out, reason):
+    """Standard error's line for each file the run told it could not delete."""
+    return b"".join(b"\nKV-ZAPR: cannot delete " + path + b": " + reason
+                    for path in lines_after(out, UNABLE))
+
+
 @pytest.mark.parametrize("kind", ["missing", "directory", "not-executable", "exits-at-once",
                                   "fails", "empty"])
 def test_interpreter_that_deletes_nothing(tree, tmp_path, kind):
@@ -86,13 +104,15 @@ def test_interpreter_that_deletes_nothing(tree, tmp_path, kind):
     check_nothing_done(tree, before, done.stdout, exp)
     assert b"refused" not in done.stdout
     told = START_FAILURES[kind]
+    reasons = reasons_told(done.stdout, LEFT_BECAUSE[kind])
     if told is None:
-        assert done.stderr == b"KV-ZAPR: cannot start the command interpreter: COMSPEC is not set\n"
+        assert done.stderr == b"KV-ZAPR: cannot start the command interpreter: " \
+            b"COMSPEC is not set\n" + reasons
     elif told:
         assert done.stderr == b"KV-ZAPR: cannot start the command interpreter " + \
-            comspec.encode() + told + b"\n"
+            comspec.encode() + told + b"\n" + reasons
     else:
-        assert done.stderr == b""
+        assert done.stderr == reasons
 
 
 @pytest.mark.parametrize("comspec", ["kv-command", "C:\\COMMAND.COM", "./SUB/kv-command"])
@@ -111,7 +131,8 @@ def test_relative_interpreter_is_never_taken_from_the_tree(tree, comspec):
     assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
     assert lines_after(done.stdout, UNABLE) == exp.prompts
     assert done.stderr == b"KV-ZAPR: cannot start the command interpreter " + \
-        comspec.encode() + b": COMSPEC is not an absolute path\n"
+        comspec.encode() + b": COMSPEC is not an absolute path\n" + \
+        reasons_told(done.stdout, NOT_STARTED)
 
 
 def bind_read_only(source, target):
