@@ -16,6 +16,7 @@
 #include "platform/listing/find_reported.h"
 #include "platform/listing/listing_time.h"
 #include "platform/listing/memo_listing.h"
+#include "platform/readahead/read_ahead.h"
 #include "platform/resolve/resolve.h"
 #include "platform/resolve/zero_byte.h"
 
@@ -250,6 +251,21 @@ int read_listing(const ReachedDir *dir, ListingDepth depth, OpenFind *find) {
     return -1;
 }
 
+// Reaches the directory to list; a walk that finds no descriptor left tries once more
+// after the read-ahead has given its own back.
+int reach(const char *dos_dir, ListingDepth depth, ReachedDir *dir) {
+    for (int attempt = 0;; ++attempt) {
+        if ((depth == listing_names_only ? resolve_directory_to_list(dos_dir, dir)
+                                         : resolve_directory(dos_dir, dir)) == 0) {
+            return 0;
+        }
+        if (attempt == 1 || dos_errno != dos_too_many_open ||
+            !read_ahead_give_back_descriptors()) {
+            return -1;
+        }
+    }
+}
+
 int find_first(const char *path, int attribute_mask, const DosIdentity *identity,
                FindRecord *record) {
     dos_deliver_interrupt();
@@ -263,9 +279,8 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
     const ListingDepth depth =
         (attribute_mask & find_names_only) != 0 ? listing_names_only : listing_full;
     ReachedDir dir;
-    if (take_pattern(path, find) != 0 ||
-        (depth == listing_names_only ? resolve_directory_to_list(find->dir, &dir)
-                                     : resolve_directory(find->dir, &dir)) != 0) {
+    const std::int64_t began = read_ahead_clock();
+    if (take_pattern(path, find) != 0 || reach(find->dir, depth, &dir) != 0) {
         std::free(find);
         return -1;
     }
@@ -288,6 +303,10 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
     }
     // The way to each subdirectory, for the walk that resolves it next (name_memo.h).
     memo_remember_listing(&dir, find->dir, &find->listing);
+    if (depth == listing_names_only) {
+        read_ahead_note_listing(&dir, identity == nullptr ? ahead_walk_root : ahead_walk_queued,
+                                find->listing.count, began);
+    }
     find->drive = dir.drive;
     find->dir_identity = {static_cast<std::uint64_t>(dir.device),
                           static_cast<std::uint64_t>(dir.inode)};
