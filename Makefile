@@ -16,6 +16,9 @@ FUZZ_PACKAGES := clang libclang-rt-dev
 # The Windows build and its tests under wine (wine64 without its recommends: no desktop).
 WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix wine64 python3 python3-pytest \
                     python3-pexpect python3-pyte
+# The benchmarks (bench/run): the contenders and the tracer it measures with, and the
+# matcher's microbenchmark library.
+BENCH_PACKAGES := hyperfine fd-find strace python3 libbenchmark-dev
 # Checking the package.
 PACKAGE_PACKAGES := dpkg-dev lintian devscripts binutils python3 python3-pytest
 
@@ -23,7 +26,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 DEMO := build/demo
 
 .PHONY: run check test test-debug test-asan test-fuzz test-package test-windows package build \
-        clean deps-build deps-test deps-fuzz deps-package
+        bench clean deps-build deps-test deps-fuzz deps-package deps-bench
 
 # Installs the missing packages of the list $(1) when root, else says how.
 define install_missing
@@ -48,6 +51,8 @@ deps-fuzz: deps-build
 	$(call install_missing,$(FUZZ_PACKAGES))
 deps-package: deps-build
 	$(call install_missing,$(PACKAGE_PACKAGES))
+deps-bench: deps-build
+	$(call install_missing,$(BENCH_PACKAGES))
 
 # The release build: hardened, warnings are errors.
 build: deps-build
@@ -118,6 +123,11 @@ test-windows:
 	cmake --preset windows >/dev/null; \
 	cmake --build --preset windows -j $(JOBS); \
 	tools/wine-session $(CURDIR)/build/windows/wine-prefix ctest --preset windows -j $(JOBS)
+
+# kv-zapr against find and fd on the release build (see bench/README.md); BENCH_ARGS are
+# bench/run's own (--quick, --rows 1,3).
+bench: deps-bench build
+	/usr/bin/python3 bench/run $(BENCH_ARGS)
 
 clean:
 	rm -rf build
