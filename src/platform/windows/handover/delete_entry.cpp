@@ -1,7 +1,7 @@
 #include "platform/windows/handover/delete_entry.h"
 #include "platform/dos_delete.h"
 #include "platform/dos_listing.h"
-#include "platform/windows/listing/name_lookup.h"
+#include "platform/windows/listing/dos_dirs.h"
 #include "platform/windows/resolve/host_files.h"
 
 #include <cstring>
@@ -47,75 +47,6 @@ int delete_by_handle(HANDLE handle) {
     return -1;
 }
 
-// Opens the component's entry in dir; the component is a DOS name, upper-cased here.
-HostOpenResult open_component(HANDLE dir, const char *component, std::size_t length,
-                              HostOpen kind, HANDLE *out) {
-    char dos_name[dos_name_room];
-    if (length == 0 || length >= sizeof dos_name) {
-        dos_errno = dos_file_not_found;
-        return host_not_found;
-    }
-    std::memcpy(dos_name, component, length);
-    dos_name[length] = '\0';
-    dos_upcase(dos_name);
-    wchar_t name[host_name_room];
-    std::size_t name_length = 0;
-    if (lookup_dos_name(dir, dos_name, name, &name_length) != 0) {
-        return host_not_found;
-    }
-    const HostOpenResult result = open_relative(dir, name, name_length, kind, out);
-    if (result == host_not_found) {
-        dos_errno = dos_file_not_found;
-    } else if (result == host_refused) {
-        dos_errno = dos_access_denied;
-    }
-    return result;
-}
-
-// The directory that holds the path's last component, reached from the drive's root by
-// handle: its handle, or INVALID_HANDLE_VALUE with dos_errno set; *last is the last
-// component.
-HANDLE open_parent(const char *path, const char **last) {
-    const int drive = dos_drive_of_letter(path[0]);
-    if (drive < 0 || path[1] != ':' || !is_separator(path[2])) {
-        dos_errno = drive < 0 || path[1] != ':' ? dos_invalid_drive : dos_path_not_found;
-        return INVALID_HANDLE_VALUE;
-    }
-    HANDLE dir = open_drive_root(drive);
-    if (dir == INVALID_HANDLE_VALUE) {
-        dos_errno = dos_invalid_drive;
-        return INVALID_HANDLE_VALUE;
-    }
-    const char *at = path + 3;
-    for (;;) {
-        const char *end = at;
-        while (*end != '\0' && !is_separator(*end)) {
-            ++end;
-        }
-        if (*end == '\0') {
-            *last = at;
-            return dir;
-        }
-        HANDLE next = INVALID_HANDLE_VALUE;
-        const HostOpenResult opened = open_component(
-            dir, at, static_cast<std::size_t>(end - at), host_open_directory, &next);
-        CloseHandle(dir);
-        HandleFacts facts{};
-        if (opened != host_opened || handle_facts(next, &facts) != 0 ||
-            (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-            is_name_surrogate(facts.attributes, facts.reparse_tag)) {
-            // A link on the way is never a directory of the path.
-            if (next != INVALID_HANDLE_VALUE) {
-                CloseHandle(next);
-            }
-            dos_errno = dos_path_not_found;
-            return INVALID_HANDLE_VALUE;
-        }
-        dir = next;
-        at = end + 1;
-    }
-}
-
 // Checks the open entry and deletes it through its handle.
 int check_and_delete(HANDLE entry, const DosIdentity *expected) {
     HandleFacts facts{};
@@ -139,9 +70,24 @@ int check_and_delete(HANDLE entry, const DosIdentity *expected) {
 
 } // namespace
 
-int delete_entry(const char *path, const DosIdentity *expected) {
-    const char *last = nullptr;
-    HANDLE dir = open_parent(path, &last);
+int delete_entry(const char *dos_path, const DosIdentity *expected) {
+    char path[dos_max_path];
+    if (std::strlen(dos_path) >= dos_max_path ||
+        dos_full_path_text(dos_path, path, sizeof path) != 0) {
+        if (std::strlen(dos_path) >= dos_max_path) {
+            dos_errno = dos_path_too_long;
+        }
+        return -1;
+    }
+    const char *last = path + std::strlen(path);
+    while (last > path && !is_separator(last[-1])) {
+        --last;
+    }
+    if (last == path) {
+        dos_errno = dos_path_not_found;
+        return -1;
+    }
+    HANDLE dir = open_dos_directory(path, static_cast<std::size_t>(last - path), nullptr, 0);
     if (dir == INVALID_HANDLE_VALUE) {
         return -1;
     }
@@ -152,7 +98,7 @@ int delete_entry(const char *path, const DosIdentity *expected) {
         return -1;
     }
     HANDLE entry = INVALID_HANDLE_VALUE;
-    const HostOpenResult opened = open_component(dir, last, length, host_open_for_delete, &entry);
+    const HostOpenResult opened = open_dos_name(dir, last, length, host_open_for_delete, &entry);
     CloseHandle(dir);
     if (opened == host_delete_pending) {
         return 0;

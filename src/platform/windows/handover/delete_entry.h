@@ -3,8 +3,8 @@
 
 #include "platform/dos.h"
 
-// Deletes the one non-directory entry the full DOS path ("X:\DIR\NAME.EXT") names, as
-// dos_delete_file does; with `expected`, only while the entry there is the one that
+// Deletes the one non-directory entry the DOS path names (made full against the drive's
+// current directory), as dos_delete_file does; with `expected`, only while the entry there is the one that
 // identity names, else -1 with dos_errno dos_file_not_found and nothing deleted. The
 // entry is reached one component at a time from the drive's root by handle, each
 // directory checked to be a directory and no link; the identity, the kind and the

@@ -81,9 +81,12 @@ HostOpenResult open_relative(HANDLE dir, const wchar_t *name, std::size_t length
     // Not inherited by any child: the object's attributes carry no OBJ_INHERIT.
     InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, dir, nullptr);
     IO_STATUS_BLOCK status_block{};
-    const ACCESS_MASK access = kind == host_open_directory
-                                   ? FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE
-                                   : DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    ACCESS_MASK access = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    if (kind == host_open_directory) {
+        access |= FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+    } else if (kind == host_open_for_delete) {
+        access |= DELETE;
+    }
     const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     ULONG options = FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT;
     if (kind == host_open_directory) {

@@ -35,9 +35,9 @@ int read_directory(HANDLE dir, HostEntryVisit each, void *context);
 // directory they stand for.
 bool is_name_surrogate(DWORD attributes, DWORD reparse_tag);
 
-// What an entry is opened for: a directory to read and to open names in, or the entry
-// itself to be checked and deleted.
-enum HostOpen { host_open_directory, host_open_for_delete };
+// What an entry is opened for: a directory to read and to open names in, the entry itself
+// to be looked at, or to be checked and deleted.
+enum HostOpen { host_open_directory, host_open_to_look, host_open_for_delete };
 
 // How an open went.
 enum HostOpenResult {

@@ -10,124 +10,35 @@
 #include <string>
 
 #include "case_names.h"
+#include "host_tree.h"
 #include "platform/dos_delete.h"
 #include "platform/windows/resolve/host_files.h"
 
 namespace {
 
-std::string narrow(const std::wstring &wide) {
-    std::string text;
-    for (wchar_t c : wide) {
-        text += static_cast<char>(c < 0x80 ? c : '?');
-    }
-    return text;
-}
-
-void make_file(const std::wstring &path, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes,
-                              nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << narrow(path);
-    DWORD written = 0;
-    WriteFile(file, "x", 1, &written, nullptr);
-    CloseHandle(file);
-}
-
-bool exists(const std::wstring &path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void remove_tree(const std::wstring &dir) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") {
-                continue;
-            }
-            const std::wstring path = dir + L"\\" + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !link) {
-                remove_tree(path);
-            } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                RemoveDirectoryW(path.c_str());
-            } else {
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
-
-// The identity of a host file, as the listing gives it.
-DosIdentity identity_of(const std::wstring &path) {
-    HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                              nullptr);
-    HandleFacts facts{};
-    const int read = file != INVALID_HANDLE_VALUE ? handle_facts(file, &facts) : -1;
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-    }
-    EXPECT_EQ(read, 0) << narrow(path);
-    return facts.identity;
-}
-
-// A fresh directory of its own in the host's temporary directory, and its DOS path: the
-// temporary directory's short form, whose components are the DOS names of its entries.
-class DeleteByHandle : public testing::Test {
-  protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH];
-        ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-        wchar_t short_temp[MAX_PATH];
-        ASSERT_GT(GetShortPathNameW(temp, short_temp, MAX_PATH), 0u);
-        static unsigned serial = 0;
-        wchar_t name[16];
-        swprintf(name, 16, L"K%04X%03X", GetCurrentProcessId() & 0xFFFF, ++serial & 0xFFF);
-        host_dir = std::wstring(temp) + name;
-        ASSERT_TRUE(CreateDirectoryW(host_dir.c_str(), nullptr));
-        dos_dir = narrow(std::wstring(short_temp) + name) + "\\";
-        for (char &c : dos_dir) {
-            c = dos_upcase_char(c);
-        }
-    }
-    void TearDown() override { remove_tree(host_dir); }
-
-    std::wstring host(const wchar_t *name) const { return host_dir + L"\\" + name; }
-    std::string dos(const char *name) const { return dos_dir + name; }
-
-    std::wstring host_dir;
-    std::string dos_dir;
-};
+using DeleteByHandle = HostTree;
 
 TEST_F(DeleteByHandle, DeletesThePlainFileNamedAndNoOther) {
     make_file(host(L"notes.txt"));
     make_file(host(L"notes.bak"));
     EXPECT_EQ(dos_delete_file(dos("NOTES.TXT").c_str()), 0);
-    EXPECT_FALSE(exists(host(L"notes.txt")));
-    EXPECT_TRUE(exists(host(L"notes.bak")));
+    EXPECT_FALSE(host_exists(host(L"notes.txt")));
+    EXPECT_TRUE(host_exists(host(L"notes.bak")));
 }
 
 TEST_F(DeleteByHandle, TakesTheDosNameInEitherCase) {
     make_file(host(L"MiXeD.TxT"));
     EXPECT_EQ(dos_delete_file(dos("mixed.txt").c_str()), 0);
-    EXPECT_FALSE(exists(host(L"MiXeD.TxT")));
+    EXPECT_FALSE(host_exists(host(L"MiXeD.TxT")));
 }
 
 TEST_F(DeleteByHandle, DeletesALongNameByTheVolumesShortName) {
     const std::wstring long_path = host(L"A long file name.text");
     make_file(long_path);
-    wchar_t short_path[MAX_PATH];
-    ASSERT_GT(GetShortPathNameW(long_path.c_str(), short_path, MAX_PATH), 0u);
-    const std::wstring short_full = short_path;
-    const std::string short_name = narrow(short_full.substr(short_full.rfind(L'\\') + 1));
+    const std::string short_name = short_name_of(long_path);
     ASSERT_NE(short_name, "A long file name.text") << "the volume keeps no short names";
     EXPECT_EQ(dos_delete_file(dos(short_name.c_str()).c_str()), 0) << short_name;
-    EXPECT_FALSE(exists(long_path));
+    EXPECT_FALSE(host_exists(long_path));
 }
 
 TEST_F(DeleteByHandle, ReachesTheFileThroughSubdirectories) {
@@ -135,7 +46,7 @@ TEST_F(DeleteByHandle, ReachesTheFileThroughSubdirectories) {
     ASSERT_TRUE(CreateDirectoryW(host(L"sub\\deeper").c_str(), nullptr));
     make_file(host(L"sub\\deeper\\x.tmp"));
     EXPECT_EQ(dos_delete_file(dos("SUB\\DEEPER\\X.TMP").c_str()), 0);
-    EXPECT_FALSE(exists(host(L"sub\\deeper\\x.tmp")));
+    EXPECT_FALSE(host_exists(host(L"sub\\deeper\\x.tmp")));
 }
 
 struct RefusalCase {
@@ -154,9 +65,9 @@ TEST_P(DeleteRefusal, LeavesEverythingInPlace) {
     dos_errno = dos_ok;
     EXPECT_EQ(dos_delete_file(dos(GetParam().dos_name).c_str()), -1);
     EXPECT_EQ(dos_errno, GetParam().error);
-    EXPECT_TRUE(exists(host(L"keep.txt")));
-    EXPECT_TRUE(exists(host(L"locked.txt")));
-    EXPECT_TRUE(exists(host(L"folder\\inner.txt")));
+    EXPECT_TRUE(host_exists(host(L"keep.txt")));
+    EXPECT_TRUE(host_exists(host(L"locked.txt")));
+    EXPECT_TRUE(host_exists(host(L"folder\\inner.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,12 +104,12 @@ TEST_F(DeleteByHandle, DeletesOnlyWhileTheEntryIsTheOneIdentified) {
     dos_errno = dos_ok;
     EXPECT_EQ(delete_entry(dos("REPORT.TXT").c_str(), &confirmed), -1);
     EXPECT_EQ(dos_errno, dos_file_not_found);
-    EXPECT_TRUE(exists(host(L"report.txt")));
-    EXPECT_TRUE(exists(host(L"moved.txt")));
+    EXPECT_TRUE(host_exists(host(L"report.txt")));
+    EXPECT_TRUE(host_exists(host(L"moved.txt")));
     // The entry identified, under its own name, goes.
     const DosIdentity now = identity_of(host(L"report.txt"));
     EXPECT_EQ(delete_entry(dos("REPORT.TXT").c_str(), &now), 0);
-    EXPECT_FALSE(exists(host(L"report.txt")));
+    EXPECT_FALSE(host_exists(host(L"report.txt")));
 }
 
 TEST_F(DeleteByHandle, DeletesAFileThatAnotherHandleHoldsOpen) {
@@ -209,7 +120,7 @@ TEST_F(DeleteByHandle, DeletesAFileThatAnotherHandleHoldsOpen) {
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     EXPECT_EQ(dos_delete_file(dos("BUSY.LOG").c_str()), 0);
     CloseHandle(reader);
-    EXPECT_FALSE(exists(host(L"busy.log")));
+    EXPECT_FALSE(host_exists(host(L"busy.log")));
 }
 
 // Links, where the host lets this user make them. Wine 8 answers that it made one and makes
@@ -232,7 +143,7 @@ TEST_F(DeleteByHandle, ALinkOnTheWayIsNoDirectoryOfThePath) {
     dos_errno = dos_ok;
     EXPECT_EQ(dos_delete_file(dos("LINKED\\TARGET.TXT").c_str()), -1);
     EXPECT_EQ(dos_errno, dos_path_not_found);
-    EXPECT_TRUE(exists(host(L"real\\target.txt")));
+    EXPECT_TRUE(host_exists(host(L"real\\target.txt")));
 }
 
 TEST_F(DeleteByHandle, DeletingALinkRemovesTheLinkAlone) {
@@ -245,10 +156,10 @@ TEST_F(DeleteByHandle, DeletingALinkRemovesTheLinkAlone) {
     }
     EXPECT_EQ(dos_delete_file(dos("FILELINK").c_str()), 0);
     EXPECT_EQ(dos_delete_file(dos("DIRLINK").c_str()), 0);
-    EXPECT_FALSE(exists(host(L"filelink")));
-    EXPECT_FALSE(exists(host(L"dirlink")));
-    EXPECT_TRUE(exists(host(L"target.txt")));
-    EXPECT_TRUE(exists(host(L"realdir\\inner.txt")));
+    EXPECT_FALSE(host_exists(host(L"filelink")));
+    EXPECT_FALSE(host_exists(host(L"dirlink")));
+    EXPECT_TRUE(host_exists(host(L"target.txt")));
+    EXPECT_TRUE(host_exists(host(L"realdir\\inner.txt")));
 }
 
 } // namespace
