@@ -108,6 +108,8 @@ bool read_stream_byte(HANDLE input) {
 
 int next_code(EchoMode echo) {
     dos_deliver_interrupt();
+    // What asked for the key is shown first.
+    con_flush();
     if (queued_at == queued_count) {
         queued_at = 0;
         queued_count = 0;
@@ -144,6 +146,10 @@ void echo_key(int code) {
 }
 
 } // namespace
+
+bool con_keyboard_is_terminal() {
+    return handle_is_console(GetStdHandle(STD_INPUT_HANDLE));
+}
 
 int con_read_key() {
     return next_code(echo_off);
