@@ -85,14 +85,16 @@ def test_typed_keys_give_pc_key_codes(pty_session, typed, expected):
 
 
 def test_lone_escape_gives_27_without_waiting_for_more(pty_session):
-    s = pty_session([PROBE, "key", "key", "say", "done"])
+    """Esc is given once nothing follows at once; a sequence's rest sent after it is still
+    that sequence (Up, 0 then 72), never the keys [ and A."""
+    s = pty_session([PROBE, "key", "key", "key", "say", "done"])
     wait_key_mode(s)
     s.send(b"\x1b")
     s.wait_for("key 27", timeout=2)
     wait_key_mode(s)
     s.send(b"[A")
     s.wait_for("done")
-    assert codes(s.raw) == [27, 91]
+    assert codes(s.raw) == [27, 0, 72]
 
 
 def test_sequence_split_across_writes_is_one_key(pty_session):

@@ -1,6 +1,6 @@
 // Control sequences (CSI and SS3) and the mouse reports that ride on CSI: each is read to
-// its final byte, or past its payload, and either names a PC key or is dropped whole, so
-// that no byte of one is ever a key. The modifiers a terminal adds are read past: Ctrl-Up
+// its final byte, or past its payload, with no time limit, and either names a PC key or is
+// dropped whole, so that no byte of one is ever a key. The modifiers a terminal adds are read past: Ctrl-Up
 // is Up.
 #include "platform/console/key_decode_parts.h"
 
@@ -58,7 +58,7 @@ KeyDecoded csi_key(const CsiParameters &parameters, unsigned char final, std::si
 
 KeyDecoded unfinished(KeyBytes input, Introducer introducer, KeyFollow follow) {
     if (follow == key_more_may_follow) {
-        return need_more();
+        return need_more(key_wait_always);
     }
     return broken_off(input, introducer);
 }
@@ -84,7 +84,7 @@ KeyDecoded mouse_report(KeyBytes input, std::size_t from, int characters, KeyFol
     std::size_t at = from;
     for (int taken = 0; taken < characters; ++taken) {
         if (at >= input.count) {
-            return follow == key_more_may_follow ? need_more() : dropped(input.count);
+            return follow == key_more_may_follow ? need_more(key_wait_always) : dropped(input.count);
         }
         bool two_byte_lead = continuations_after(input.bytes[at]) == 1;
         ++at;
@@ -92,7 +92,7 @@ KeyDecoded mouse_report(KeyBytes input, std::size_t from, int characters, KeyFol
             continue;
         }
         if (at == input.count && follow == key_more_may_follow) {
-            return need_more();
+            return need_more(key_wait_always);
         }
         if (at < input.count && is_continuation(input.bytes[at])) {
             ++at;
@@ -162,7 +162,7 @@ KeyDecoded decode_single_shift(KeyBytes input, Introducer introducer, KeyFollow 
     }
     if (shifted >= '1' && shifted <= '9') {
         if (at + 1 == input.count && follow == key_more_may_follow) {
-            return need_more();
+            return need_more(key_wait_always);
         }
         int scan = at + 1 < input.count ? scan_for_letter(input.bytes[at + 1]) : scan_none;
         if (scan != scan_none) {

@@ -2,10 +2,12 @@
 //
 // Every sequence a terminal sends is read to its end: one that names a PC key gives it,
 // any other (a mouse, focus or paste report, a reply, a string) is dropped whole, since
-// handing on its bytes would answer a prompt with letters nobody typed. Esc and a
-// printable byte that came in one read are Alt with that key, as terminals send it; Esc
-// with nothing after it at once is the Esc key, and a byte read after it is its own key.
-// The 8-bit controls count only where they cannot be part of a UTF-8 character.
+// handing on its bytes would answer a prompt with letters nobody typed, however a slow
+// link splits it in time. Esc and a printable byte that came in one read are Alt with
+// that key, as terminals send it, unless the byte introduces a sequence ([ O ] P X ^ _);
+// Esc with nothing after it at once is the Esc key, and a byte read after it is its own
+// key, unless it is one of those. The 8-bit controls count only where they cannot be part
+// of a UTF-8 character.
 #include "platform/console/key_decode.h"
 #include "platform/console/key_decode_parts.h"
 
@@ -74,7 +76,11 @@ KeyDecoded decode_sequence(KeyDecoder *decoder, KeyBytes input, SequenceKind kin
 
 KeyDecoded decode_escape(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
     if (input.count == 1) {
-        return follow == key_more_may_follow ? need_more() : plain(escape_code);
+        if (follow == key_more_may_follow) {
+            return need_more(key_wait_moment);
+        }
+        decoder->escape_given = true;
+        return plain(escape_code);
     }
     Introducer introducer{introduced_by_escape, 2};
     return decode_sequence(decoder, input, kind_after_escape(input.bytes[1]), introducer, follow);
@@ -103,7 +109,13 @@ KeyDecoded decode_utf8(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
     std::size_t length = 1 + static_cast<std::size_t>(continuations_after(lead));
     for (std::size_t i = 1; i < length; ++i) {
         if (i == input.count) {
-            return follow == key_more_may_follow ? need_more() : plain(lead);
+            if (follow == key_more_may_follow) {
+                return need_more(key_wait_moment);
+            }
+            // The rest of the character, when it comes, is text; after C2 only the 8-bit
+            // controls' own form could follow.
+            decoder->text_left = lead == utf8_c1_lead ? 0 : static_cast<int>(length - 1);
+            return plain(lead);
         }
         if (!is_continuation(bytes[i])) {
             return plain(lead);
@@ -117,7 +129,8 @@ KeyDecoded decode_utf8(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
 namespace key_parts {
 
 KeyDecoded broken_off(KeyBytes input, Introducer introducer) {
-    if (introducer.form == introduced_by_c1) {
+    if (introducer.form != introduced_by_escape ||
+        kind_after_escape(input.bytes[1]) != sequence_none) {
         return dropped(introducer.body);
     }
     unsigned char next = input.bytes[1];
@@ -130,6 +143,26 @@ KeyDecoded broken_off(KeyBytes input, Introducer introducer) {
 
 } // namespace key_parts
 
+namespace {
+
+// The byte after an Esc given as a key: an introducer begins a sequence; anything else is
+// read as ever. The mark stays while the sequence asks for more.
+bool begins_after_escape(KeyDecoder *decoder, KeyBytes input, KeyFollow follow,
+                         KeyDecoded *key) {
+    const SequenceKind kind = kind_after_escape(input.bytes[0]);
+    if (kind == sequence_none) {
+        decoder->escape_given = false;
+        return false;
+    }
+    *key = decode_sequence(decoder, input, kind, {introduced_after_escape, 1}, follow);
+    if (key->status != key_need_more) {
+        decoder->escape_given = false;
+    }
+    return true;
+}
+
+} // namespace
+
 KeyDecoded key_decode(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
     if (decoder->open == key_open_string) {
         return continue_string(decoder, input, follow);
@@ -138,6 +171,17 @@ KeyDecoded key_decode(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
         return continue_control_sequence(decoder, input, follow);
     }
     unsigned char first = input.bytes[0];
+    KeyDecoded key;
+    if (decoder->escape_given && begins_after_escape(decoder, input, follow, &key)) {
+        return key;
+    }
+    if (decoder->text_left > 0) {
+        if (is_continuation(first)) {
+            --decoder->text_left;
+            return plain(first);
+        }
+        decoder->text_left = 0;
+    }
     if (first == escape) {
         return decode_escape(decoder, input, follow);
     }
@@ -153,4 +197,20 @@ KeyDecoded key_decode(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
 void key_decode_give_up(KeyDecoder *decoder) {
     decoder->open = key_open_none;
     decoder->utf8_left = 0;
+}
+
+int key_wait_ms(KeyWait wait) {
+    switch (wait) {
+    case key_wait_moment:
+        return 50;
+    case key_wait_string:
+        return 2000;
+    case key_wait_always:
+        break;
+    }
+    return -1;
+}
+
+KeyWait key_wait_of_open(const KeyDecoder *decoder) {
+    return decoder->open == key_open_string ? key_wait_string : key_wait_always;
 }

@@ -16,11 +16,18 @@ enum KeyDecodeStatus {
     key_text,      // `length` bytes make one typed character: each byte is a key, as it is
 };
 
+// How long a sequence begun may wait for its next byte. A lone Esc or a cut UTF-8
+// character is decided after a moment, as a terminal sends a key's bytes at once. A
+// control sequence (CSI, SS3, a mouse report) once begun waits for ever: at worst a typed
+// key is taken as its final byte and dropped. A string ends after 2 s with no byte.
+enum KeyWait { key_wait_moment, key_wait_string, key_wait_always };
+
 struct KeyDecoded {
     KeyDecodeStatus status;
     std::size_t length;
     int code;
     int scan_code;
+    KeyWait wait; // for key_need_more
 };
 
 // A sequence longer than the bytes kept at once is dropped as it comes: the decoder
@@ -30,6 +37,12 @@ enum KeyOpenSequence { key_open_none, key_open_control, key_open_string };
 struct KeyDecoder {
     KeyOpenSequence open;
     int utf8_left; // continuation bytes owed in a string's body, which are never its end
+    // Esc was just given as a key because nothing followed it at once: an introducer byte
+    // read next still begins a sequence with it.
+    bool escape_given;
+    // Continuation bytes owed to a typed character whose lead was given alone: they are
+    // keys as they are, never 8-bit controls.
+    int text_left;
 };
 
 // The bytes ahead: `same_read` of them, from the first, came in one read from the
@@ -46,6 +59,10 @@ KeyDecoded key_decode(KeyDecoder *decoder, KeyBytes input, KeyFollow follow);
 
 // The follow-up wait ran out with nothing more inside an open sequence: it has ended.
 void key_decode_give_up(KeyDecoder *decoder);
+
+// A wait in milliseconds, -1 for no limit; and the wait of the sequence left open.
+int key_wait_ms(KeyWait wait);
+KeyWait key_wait_of_open(const KeyDecoder *decoder);
 
 // A cursor position report, ESC [ row ; column R, somewhere in a buffer.
 struct CursorReport {

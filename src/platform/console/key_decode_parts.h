@@ -16,19 +16,19 @@ constexpr int scan_none = -1;
 constexpr std::size_t longest_sequence = 32;
 
 inline KeyDecoded plain(int code) {
-    return {key_decoded, 1, code, scan_none};
+    return {key_decoded, 1, code, scan_none, key_wait_moment};
 }
 inline KeyDecoded extended(std::size_t length, int scan) {
-    return {key_decoded, length, 0, scan};
+    return {key_decoded, length, 0, scan, key_wait_moment};
 }
 inline KeyDecoded dropped(std::size_t length) {
-    return {key_dropped, length, 0, scan_none};
+    return {key_dropped, length, 0, scan_none, key_wait_moment};
 }
-inline KeyDecoded need_more() {
-    return {key_need_more, 0, 0, scan_none};
+inline KeyDecoded need_more(KeyWait wait) {
+    return {key_need_more, 0, 0, scan_none, wait};
 }
 inline KeyDecoded typed_text(std::size_t length, int first) {
-    return {key_text, length, first, scan_none};
+    return {key_text, length, first, scan_none, key_wait_moment};
 }
 
 inline bool is_parameter(unsigned char byte) {
@@ -52,17 +52,18 @@ inline int continuations_after(unsigned char byte) {
     return length > 1 ? length - 1 : 0;
 }
 
-// How a sequence was begun: by Esc and a byte, or by one 8-bit control (raw or as UTF-8).
-enum IntroducerForm { introduced_by_escape, introduced_by_c1 };
+// How a sequence was begun: by Esc and a byte, by one 8-bit control (raw or as UTF-8),
+// or by the byte after an Esc already given as a key.
+enum IntroducerForm { introduced_by_escape, introduced_by_c1, introduced_after_escape };
 
 struct Introducer {
     IntroducerForm form;
     std::size_t body; // where the bytes after the introducer start
 };
 
-// A sequence that broke off or was cut short: an Esc counts as if nothing but the byte
-// after it had come (Alt with that byte when they came in one read, else Esc); an 8-bit
-// introducer is a control, dropped.
+// A sequence that broke off or was cut short: its introducer is dropped, and the bytes
+// after it are read afresh. Esc and a byte that introduces nothing count as if nothing but
+// that byte had come (Alt with it when they came in one read, else Esc).
 KeyDecoded broken_off(KeyBytes input, Introducer introducer);
 
 KeyDecoded decode_control_sequence(KeyDecoder *decoder, KeyBytes input, Introducer introducer,

@@ -1,7 +1,7 @@
 // Control strings (OSC, DCS, SOS, PM, APC): replies and reports a terminal sends, such as
 // a colour or a title, whose bodies hold letters. Each is dropped up to its end: BEL, ST
 // (ESC \, or the 8-bit ST, raw or as UTF-8, where it cannot be part of a character of the
-// body), CAN or SUB, or an Esc that begins something else. A body longer than the bytes
+// body), CAN or SUB, an Esc that begins something else, or 2 s with no byte. A body longer than the bytes
 // held at once is dropped as it comes.
 #include "platform/console/key_decode_parts.h"
 
@@ -76,7 +76,7 @@ KeyDecoded drop_body(KeyDecoder *decoder, KeyBytes input, std::size_t from, KeyF
     }
     // Only an Esc or a UTF-8 lead is left, and it may begin the terminator.
     if (follow == key_more_may_follow) {
-        return need_more();
+        return need_more(key_wait_string);
     }
     if (input.bytes[0] == escape) {
         return string_ends(decoder, input, 0, follow);
@@ -90,8 +90,8 @@ KeyDecoded drop_body(KeyDecoder *decoder, KeyBytes input, std::size_t from, KeyF
 KeyDecoded decode_string(KeyDecoder *decoder, KeyBytes input, Introducer introducer,
                          KeyFollow follow) {
     if (introducer.body == input.count) {
-        // Nothing of a body yet: Alt with the introducer's letter, unless more comes.
-        return follow == key_more_may_follow ? need_more() : broken_off(input, introducer);
+        // Nothing of a body yet: the string may still come, or end by silence.
+        return follow == key_more_may_follow ? need_more(key_wait_string) : dropped(input.count);
     }
     decoder->utf8_left = 0;
     return drop_body(decoder, input, introducer.body, follow);

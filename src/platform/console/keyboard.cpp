@@ -9,16 +9,13 @@
 
 namespace {
 
-// How long the rest of a key sequence may take to follow its Esc.
-constexpr int sequence_wait_ms = 50;
-
 enum Echo { echo_off, echo_on };
 
 // The scan code owed after an extended key's 0; -1 when none is.
 int pending_scan_code = -1;
 // Bytes of a typed character still owed as keys of their own, at the head of the keyboard.
 std::size_t text_bytes_owed = 0;
-KeyDecoder decoder{key_open_none, 0};
+KeyDecoder decoder{key_open_none, 0, false, 0};
 
 // Waits for input with the interrupt delivered on every press; false at the end of input.
 bool fill_delivering(KeyAhead *ahead, int fd, int timeout_ms, FillAmount amount,
@@ -49,14 +46,15 @@ int next_plain_byte(KeyAhead *ahead) {
     return take_first_byte(ahead);
 }
 
-// Waits for more of the keyboard's bytes: for ever, or, inside a sequence, for the
-// follow-up wait. false at the end of input.
+// Waits for more of the keyboard's bytes: for ever, or, inside a sequence, as long as it
+// may wait. false at the end of input.
 bool await_keyboard(KeyAhead *ahead, int fd) {
     FillResult result = fill_timed_out;
     if (decoder.open == key_open_none) {
         return fill_delivering(ahead, fd, -1, fill_all_there, &result);
     }
-    bool open = fill_delivering(ahead, fd, sequence_wait_ms, fill_all_there, &result);
+    bool open = fill_delivering(ahead, fd, key_wait_ms(key_wait_of_open(&decoder)),
+                                fill_all_there, &result);
     if (result == fill_timed_out) {
         key_decode_give_up(&decoder);
     }
@@ -71,7 +69,7 @@ KeyDecoded decode_first(KeyAhead *ahead, int fd) {
         return key;
     }
     FillResult result = fill_timed_out;
-    fill_delivering(ahead, fd, sequence_wait_ms, fill_all_there, &result);
+    fill_delivering(ahead, fd, key_wait_ms(key.wait), fill_all_there, &result);
     if (result == fill_got_bytes) {
         return key;
     }
@@ -170,7 +168,7 @@ bool con_scan_code_follows() {
 void keyboard_forget() {
     pending_scan_code = -1;
     text_bytes_owed = 0;
-    decoder = KeyDecoder{key_open_none, 0};
+    decoder = KeyDecoder{key_open_none, 0, false, 0};
     *keyboard_ahead() = KeyAhead{};
     cursor_reports_forget();
 }

@@ -131,6 +131,53 @@ def test_sequence_split_across_writes_does_not_answer(tmp_path, pty_session, hea
     assert os.path.exists(os.path.join(trees[-1]["drive"], b"F00.BAK"))
 
 
+# Reports a slow link delivers in pieces, each piece long after the last (as ssh over a
+# loaded line does, 60 to 200 ms apart), the bodies holding y, n and q.
+SLOW_PIECES = {
+    "esc_then_x10_mouse": [b"\x1b", b"[M", b" yy"],
+    "x10_mouse_payload": [b"\x1b[M", b" y", b"y"],
+    "osc_body": [b"\x1b]11;rgb:", b"yyyy/nnnn/", b"qqqq\x07"],
+    "dcs_body": [b"\x1bP1$r0;1;", b"yNq\x1b\\"],
+    "csi_8bit": [b"\x9b", b"M y", b"y"],
+    "sgr_mouse": [b"\x1b[<0;", b"89;121", b"M"],
+    "ss3": [b"\x1bO", b"y"],
+}
+
+
+@pytest.mark.parametrize("pause", [0.06, 0.2], ids=["60ms", "200ms"])
+@pytest.mark.parametrize("pieces", SLOW_PIECES.values(), ids=SLOW_PIECES.keys())
+def test_report_split_in_time_does_not_answer(tree, pty_session, pieces, pause):
+    before = manifest(tree["drive"], tree["canary"])
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    wait_for_key_read(s)
+    for piece in pieces:
+        s.send(piece)
+        time.sleep(pause)
+    s.settle(0.3)
+    assert s.child.isalive(), s.raw[-200:]
+    assert s.raw.count(ASK) == 1, s.raw[-200:]
+    assert prompt_row(s).endswith("(Y/N/Q)?")
+    s.send(b"n")  # the key after the report answers
+    while s.raw.count(ASK) < 2:
+        assert s.pump(0.05), s.raw[-200:]
+    s.send(b"q")
+    assert s.finish() == 0
+    assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
+
+
+def test_string_a_terminal_never_ends_gives_the_keys_back(tree, pty_session):
+    """A string cut off for good ends after 2 s with no byte: the key typed then answers."""
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    wait_for_key_read(s)
+    s.send(b"\x1b]2;no end")
+    time.sleep(2.3)
+    s.send(b"y")
+    s.wait_for(b"F01.BAK" + ASK)
+    s.send(b"q")
+    assert s.finish() == 0
+    assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
+
+
 def test_key_after_a_lone_escape_answers(tree, pty_session):
     """Esc with nothing after it at once is the Esc key; the y pressed after it is a y."""
     s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))

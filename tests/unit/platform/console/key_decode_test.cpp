@@ -14,13 +14,14 @@ const unsigned char *bytes_of(const std::string &text) {
 }
 
 KeyDecoded decode(const std::string &text, KeyFollow follow = key_more_may_follow) {
-    KeyDecoder decoder{key_open_none, 0};
+    KeyDecoder decoder{key_open_none, 0, false, 0};
     return key_decode(&decoder, {bytes_of(text), text.size(), text.size()}, follow);
 }
 
 // Every key code the reads give, through the keyboard's loop (key_feed.h).
-std::vector<int> codes_of_reads(std::vector<std::string> reads, std::size_t room = 256) {
-    FedKeys fed = feed_keys(std::move(reads), room);
+std::vector<int> codes_of_reads(std::vector<std::string> reads, std::size_t room = 256,
+                                FeedPause pause = pause_none) {
+    FedKeys fed = feed_keys(std::move(reads), room, pause);
     EXPECT_TRUE(fed.fault == nullptr) << "the decoder " << fed.fault;
     return fed.codes;
 }
@@ -142,7 +143,7 @@ TEST(KeyDecode, EscapeThenAPrintableKeyInOneReadIsAltWithIt) {
         {'y', 0x15}, {'Y', 0x15}, {'n', 0x31}, {'N', 0x31}, {'q', 0x10}, {'Q', 0x10},
         {'p', 0x19}, {'a', 0x1E}, {'l', 0x26}, {'z', 0x2C}, {'m', 0x32}, {'1', 0x78},
         {'9', 0x80}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83}, {'!', -1},   {' ', -1},
-        {';', -1},   {'~', -1},   {'[', -1},   {']', -1},   {'O', 0x18}, {'P', 0x19},
+        {';', -1},   {'~', -1},
     };
     for (const AltCase &c : cases) {
         std::vector<int> expected;
@@ -151,10 +152,78 @@ TEST(KeyDecode, EscapeThenAPrintableKeyInOneReadIsAltWithIt) {
         }
         EXPECT_EQ(codes_of(std::string("\x1b") + c.key), expected) << c.key;
         expected.push_back('k');
-        if (c.key != '[' && c.key != 'O' && c.key != ']' && c.key != 'P') {
-            EXPECT_EQ(codes_of(std::string("\x1b") + c.key + "k"), expected) << c.key;
-        }
+        EXPECT_EQ(codes_of(std::string("\x1b") + c.key + "k"), expected) << c.key;
     }
+}
+
+// Mend: Esc and an introducer byte begin a sequence however they came, never Alt with it:
+// at the end of input nothing is given, and a read after a lone Esc continues it.
+TEST(KeyDecode, EscapeThenAnIntroducerIsNeverAlt) {
+    for (char introducer : std::string("[O]PX^_")) {
+        const std::string begun = std::string("\x1b") + introducer;
+        EXPECT_EQ(codes_of(begun), (std::vector<int>{})) << introducer;
+        EXPECT_EQ(codes_of_reads({"\x1b", std::string(1, introducer)}), (std::vector<int>{}))
+            << introducer;
+        // Given as Esc once its moment passed, the Esc still begins what follows it.
+        EXPECT_EQ(codes_of_reads({"\x1b", std::string(1, introducer)}, 256, pause_past_moment),
+                  (std::vector<int>{27}))
+            << introducer;
+    }
+    EXPECT_EQ(codes_of_reads({"\x1b", "[Ay"}, 256, pause_past_moment),
+              (std::vector<int>{27, 0, 72, 'y'}));
+    EXPECT_EQ(codes_of_reads({"\x1b", "]2;yes\x07y"}, 256, pause_past_moment),
+              (std::vector<int>{27, 'y'}));
+}
+
+// Mend: a report split in time by a slow link answers nothing, as it does in one read.
+TEST(KeyDecode, ReportsSplitByPausesAreDroppedWhole) {
+    struct Split {
+        const char *name;
+        std::vector<std::string> reads;
+    };
+    const Split splits[] = {
+        {"esc | [M | payload", {"\x1b", "[M", " yy", "k"}},
+        {"[M | payload", {"\x1b[M", " y", "y", "k"}},
+        {"csi parameters", {"\x1b[", "1;5", "y", "k"}},
+        {"sgr mouse", {"\x1b[<0;89;", "121M", "k"}},
+        {"osc in its body", {"\x1b]11;rgb:", "yyyy/nnnn/qqqq\x07", "k"}},
+        {"dcs in its body", {"\x1bP1$r0;1;", "yNq\x1b\\", "k"}},
+        {"8-bit csi", {"\x9b", "<0;89;121M", "k"}},
+        {"8-bit csi as utf-8", {"\xc2\x9b", "<0;89;121M", "k"}},
+        {"ss3", {"\x1bO", "y", "k"}},
+        {"utf-8 mouse", {"\x1b[M \xc3", "\xbf\xc2", "\xa0", "k"}},
+    };
+    for (const Split &split : splits) {
+        std::vector<int> expected{'k'};
+        if (split.reads[0] == "\x1b") {
+            expected.insert(expected.begin(), 27);
+        }
+        EXPECT_EQ(codes_of_reads(split.reads, 256, pause_past_moment), expected) << split.name;
+    }
+}
+
+// Mend: a string ends after its silence, so a terminal that never ends it loses no key
+// for longer than that; a control sequence waits for its final byte however long.
+TEST(KeyDecode, OnlyAStringEndsBySilence) {
+    EXPECT_EQ(codes_of_reads({"\x1b]2;ab", "yk"}, 256, pause_past_string),
+              (std::vector<int>{'y', 'k'}));
+    EXPECT_EQ(codes_of_reads({"\x1bPq", "yk"}, 256, pause_past_string),
+              (std::vector<int>{'y', 'k'}));
+    EXPECT_EQ(codes_of_reads({"\x1b[1;", "yk"}, 256, pause_past_string),
+              (std::vector<int>{'k'}));
+    EXPECT_EQ(codes_of_reads({"\x1b[M", "yyyk"}, 256, pause_past_string),
+              (std::vector<int>{'k'}));
+}
+
+// Mend: a byte that continues a UTF-8 character is no 8-bit control, though the link cut
+// the character; C2 and 80-9F are the 8-bit controls' own UTF-8 form.
+TEST(KeyDecode, ACutCharacterHidesNoControl) {
+    EXPECT_EQ(codes_of_reads({"\xc4", "\x9by"}, 256, pause_past_moment),
+              (std::vector<int>{0xC4, 0x9B, 'y'}));
+    EXPECT_EQ(codes_of_reads({"\xe2\x80", "\x9dy"}, 256, pause_past_moment),
+              (std::vector<int>{0xE2, 0x80, 0x9D, 'y'}));
+    EXPECT_EQ(codes_of_reads({"\xc2", "\x9b<0;89;121Mk"}, 256, pause_past_moment),
+              (std::vector<int>{0xC2, 'k'}));
 }
 
 TEST(KeyDecode, ReadCutByAFullBufferIsStillOneRead) {
@@ -189,21 +258,21 @@ TEST(KeyDecode, SplitSequenceAsksForMoreAtEveryCut) {
     EXPECT_EQ(key.scan_code, 63);
 }
 
-// Cut short, Esc and the byte after it count as Alt with it (one read) or as Esc (two), and
-// the bytes after come as typed: parameters, never a final byte.
-TEST(KeyDecode, SequenceCutOffByTheWaitIsAltOrEscThenItsBytesAsTyped) {
+// Cut short by the end of input, the introducer is dropped and the bytes after come as
+// typed: parameters, never a final byte.
+TEST(KeyDecode, SequenceCutOffByTheEndOfInputLeavesItsParameters) {
     EXPECT_EQ(codes_of("\x1b["), (std::vector<int>{}));
-    EXPECT_EQ(codes_of("\x1bO"), (std::vector<int>{0, 0x18}));
+    EXPECT_EQ(codes_of("\x1bO"), (std::vector<int>{}));
     EXPECT_EQ(codes_of("\x1b[1;"), (std::vector<int>{'1', ';'}));
     EXPECT_EQ(codes_of("\x1b[["), (std::vector<int>{'['}));
-    EXPECT_EQ(codes_of_reads({"\x1b", "[1;"}), (std::vector<int>{27, '[', '1', ';'}));
-    EXPECT_EQ(codes_of_reads({"\x1b", "O"}), (std::vector<int>{27, 'O'}));
+    EXPECT_EQ(codes_of_reads({"\x1b", "[1;"}), (std::vector<int>{'1', ';'}));
+    EXPECT_EQ(codes_of_reads({"\x1b", "O"}), (std::vector<int>{}));
 }
 
 TEST(KeyDecode, ByteThatCannotBelongBreaksTheSequence) {
     EXPECT_EQ(codes_of("\x1b[1\r"), (std::vector<int>{'1', 13}));
-    EXPECT_EQ(codes_of("\x1bO\x7f"), (std::vector<int>{0, 0x18, 0x7F}));
-    EXPECT_EQ(codes_of_reads({"\x1b", "[1\r"}), (std::vector<int>{27, '[', '1', 13}));
+    EXPECT_EQ(codes_of("\x1bO\x7f"), (std::vector<int>{0x7F}));
+    EXPECT_EQ(codes_of_reads({"\x1b", "[1\r"}), (std::vector<int>{'1', 13}));
 }
 
 TEST(KeyDecode, SequenceSplitAcrossReadsIsOneKey) {

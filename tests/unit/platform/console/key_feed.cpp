@@ -38,17 +38,42 @@ std::size_t bytes_in(const std::vector<std::string> &reads) {
 
 } // namespace
 
-FedKeys feed_keys(std::vector<std::string> reads, std::size_t room) {
+namespace {
+
+// Whether the pause between reads outlasts the wait the decoder asked for.
+bool pause_outlasts(FeedPause pause, KeyWait wait) {
+    switch (wait) {
+    case key_wait_moment:
+        return pause != pause_none;
+    case key_wait_string:
+        return pause == pause_past_string;
+    case key_wait_always:
+        break;
+    }
+    return false;
+}
+
+KeyWait wait_of_open(const KeyDecoder &decoder) {
+    return decoder.open == key_open_string ? key_wait_string : key_wait_always;
+}
+
+} // namespace
+
+FedKeys feed_keys(std::vector<std::string> reads, std::size_t room, FeedPause pause) {
     FedKeys out{{}, 0, nullptr};
     // Each step takes in a read or gives up at least one byte.
     std::size_t steps_left = 2 * (bytes_in(reads) + reads.size()) + 16;
     Feed feed{std::move(reads), room, 0, false, {}, {}};
-    KeyDecoder decoder{key_open_none, 0};
+    KeyDecoder decoder{key_open_none, 0, false, 0};
     for (; steps_left > 0; --steps_left) {
         bool more = feed.next < feed.reads.size();
         if (feed.held.empty()) {
             if (!more) {
                 return out;
+            }
+            // An open sequence's silence before the next read may end it.
+            if (decoder.open != key_open_none && pause_outlasts(pause, wait_of_open(decoder))) {
+                key_decode_give_up(&decoder);
             }
             take_read(&feed);
             continue;
@@ -60,6 +85,9 @@ FedKeys feed_keys(std::vector<std::string> reads, std::size_t room) {
         const auto *bytes = reinterpret_cast<const unsigned char *>(feed.held.data());
         KeyDecoded key = key_decode(&decoder, {bytes, feed.held.size(), same},
                                     more ? key_more_may_follow : key_no_more_follow);
+        if (key.status == key_need_more && more && pause_outlasts(pause, key.wait)) {
+            key = key_decode(&decoder, {bytes, feed.held.size(), same}, key_no_more_follow);
+        }
         if (key.status == key_need_more) {
             if (!more) {
                 out.fault = "asked for more with nothing to follow";

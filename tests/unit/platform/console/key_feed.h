@@ -13,5 +13,11 @@ struct FedKeys {
     const char *fault;      // what the decoder did wrong, or nullptr
 };
 
+// How long the link pauses between two reads, against the keyboard's waits: no pause a
+// wait could see, one past the moment a lone Esc or a cut character is given, or one past
+// the silence that ends a string too. A control sequence waits through any pause.
+enum FeedPause { pause_none, pause_past_moment, pause_past_string };
+
 // Every key code the reads give. The loop stops at the decoder's first fault.
-FedKeys feed_keys(std::vector<std::string> reads, std::size_t room);
+FedKeys feed_keys(std::vector<std::string> reads, std::size_t room,
+                  FeedPause pause = pause_none);
