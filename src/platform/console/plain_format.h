@@ -1,6 +1,7 @@
-// Formatting the plain conversions of a printf format without the C library's printf,
-// whose first call in a process costs it more than the rest of a short run's formatting
-// (its code and tables paged in). Only for the console's own output.
+// Formatting the plain conversions of a printf format without the C library's printf, for
+// the console's own output: DIR writes every line of a listing through it. bench/run's
+// row 7, DIR /B of 200,000 entries against ls -f: 1.48 to 1.53 with it (three runs), 1.90
+// to 1.95 with each line through vsnprintf (three builds that did so, 2027-01-01).
 #pragma once
 
 #include <cstdarg>

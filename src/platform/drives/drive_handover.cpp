@@ -1,6 +1,7 @@
 // Writing and reading the handed-on root identities. No I/O here.
 #include "platform/drives/drive_handover.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -49,42 +50,23 @@ const char *read_entry(const char *at, RootIdentity ids[dos_drive_count]) {
     return at;
 }
 
-// Writes a number in decimal at out + at; the offset past it. By hand rather than by
-// snprintf, whose first call costs the program's start more than all of this.
-std::size_t write_number(unsigned long long value, char *out, std::size_t at) {
-    char digits[20];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) {
-        out[at++] = digits[--count];
-    }
-    return at;
-}
-
 } // namespace
 
 void drive_handover_write(const RootIdentity ids[dos_drive_count], char out[drive_handover_room]) {
     std::size_t at = 0;
+    out[0] = '\0';
     for (int i = 0; i < dos_drive_count; ++i) {
         const char letter = static_cast<char>('A' + i);
         if (ids[i].state == root_fixed) {
-            out[at++] = letter;
-            out[at++] = '=';
-            at = write_number(static_cast<unsigned long long>(ids[i].device), out, at);
-            out[at++] = ':';
-            at = write_number(static_cast<unsigned long long>(ids[i].inode), out, at);
-            out[at++] = ';';
+            at += static_cast<std::size_t>(
+                std::snprintf(out + at, drive_handover_room - at, "%c=%llu:%llu;", letter,
+                              static_cast<unsigned long long>(ids[i].device),
+                              static_cast<unsigned long long>(ids[i].inode)));
         } else if (ids[i].state == root_gone) {
-            out[at++] = letter;
-            out[at++] = '=';
-            out[at++] = '-';
-            out[at++] = ';';
+            at += static_cast<std::size_t>(
+                std::snprintf(out + at, drive_handover_room - at, "%c=-;", letter));
         }
     }
-    out[at] = '\0';
 }
 
 int drive_handover_read(const char *text, RootIdentity ids[dos_drive_count]) {
