@@ -1,11 +1,16 @@
 // The interpreter's heap against musl. A DEL takes a few small blocks and ends, and musl's
 // allocator (a brk, three maps and an unmap at the first block) costs more than the
-// command's own system calls; so small blocks come from one fixed arena, as a stack: a
+// command's own system calls. With musl's malloc instead, bench/run read kv-command's start
+// at 1.51 x the no-libc floor (row 3; 1.23 to 1.31 with this heap) and deleting 2,000
+// files at 0.37 x find -exec rm (row 2, over its target of 0.35; 0.28 to 0.32 with this
+// heap), 2027-01-01. So small blocks come from one fixed arena, as a stack: a
 // block given back is taken off once every block above it is given back too, which is
 // how DIR releases each directory it has listed. When the arena is full the stack goes on
 // in chunks mapped for it, each unmapped once it is empty again. Large blocks get pages
 // of their own, grown by mremap and given back at once, so a directory of any size is
 // listed in the memory it needs.
+#include "command/heap_arena.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -166,8 +171,6 @@ void *push_block(std::size_t size) {
     return header + 1;
 }
 
-// malloc's body under a name of its own: the compiler takes what `malloc` returns for a
-// fresh object, and calloc's look at the header before it for a read out of bounds.
 void *allocate(std::size_t size) {
     if (too_big(size)) {
         errno = ENOMEM;
@@ -178,13 +181,11 @@ void *allocate(std::size_t size) {
 
 } // namespace
 
-extern "C" {
-
-void *malloc(std::size_t size) {
+void *arena_allocate(std::size_t size) {
     return allocate(size);
 }
 
-void free(void *block) {
+void arena_release(void *block) {
     if (block == nullptr) {
         return;
     }
@@ -197,7 +198,7 @@ void free(void *block) {
     settle_top();
 }
 
-void *calloc(std::size_t count, std::size_t size) {
+void *arena_allocate_zeroed(std::size_t count, std::size_t size) {
     if (size != 0 && count > SIZE_MAX / size) {
         errno = ENOMEM;
         return nullptr;
@@ -210,9 +211,9 @@ void *calloc(std::size_t count, std::size_t size) {
     return block;
 }
 
-void *realloc(void *block, std::size_t size) {
+void *arena_resize(void *block, std::size_t size) {
     if (block == nullptr) {
-        return malloc(size);
+        return allocate(size);
     }
     if (too_big(size)) {
         errno = ENOMEM;
@@ -230,12 +231,10 @@ void *realloc(void *block, std::size_t size) {
         stack.next = end_of(header);
         return block;
     }
-    void *moved = malloc(size);
+    void *moved = allocate(size);
     if (moved != nullptr) {
         std::memcpy(moved, block, header->size < size ? header->size : size);
-        free(block);
+        arena_release(block);
     }
     return moved;
 }
-
-} // extern "C"
