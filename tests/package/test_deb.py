@@ -99,7 +99,7 @@ def test_kv_command_is_a_hardened_static_pie(root):
 
 
 def test_kv_command_executes_only_its_code(root):
-    # Its read-only data lies beside the ELF headers, not in the code's segment.
+    # Its read-only data lies in a read-only segment, not in the code's.
     listing = output_of("readelf", "-lW", str(root / "usr/bin/kv-command"))
     headers, mapping = listing.split("Program Headers:")[1].split("Section to Segment mapping:")
     segments = [line.split() for line in headers.splitlines()[2:] if line.strip()
