@@ -14,6 +14,7 @@
 
 #include "platform/dos_listing.h"
 #include "platform/drives/drives.h"
+#include "platform/large_data.h"
 #include "platform/names/dos_names.h"
 #include "platform/resolve/host_stat.h"
 #include "platform/sentry/sentry_records.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int trash_room = 3;
 
-SentryTrash trashes[trash_room];
+KV_LARGE_DATA SentryTrash trashes[trash_room];
 int trash_count = 0;
 ListedItem *items = nullptr;
 std::size_t item_count = 0;
@@ -135,7 +136,7 @@ void pack_date(const SentryDate &date, SentryItem *item) {
 bool take(const char *name, const SentryInfo &info, void *context) {
     auto &wanted = *static_cast<Wanted *>(context);
     const SentryTrash &trash = trashes[wanted.trash];
-    static char host[host_path_room * 2];
+    KV_LARGE_DATA static char host[host_path_room * 2];
     if (info.path[0] == '/') {
         std::snprintf(host, sizeof host, "%s", info.path);
     } else if (trash.kind == trash_top) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/drives/drives.h"
+#include "platform/large_data.h"
 #include "platform/resolve/host_stat.h"
 
 namespace {
@@ -113,7 +114,7 @@ enum HomeOutcome : int { home_taken = 0, home_elsewhere = 1, home_unfit = -1 };
 // The home Trash, when its data directory is on the place (or any place, for null).
 HomeOutcome home_trash(const MountPlace *place, TrashMaking making, SentryTrash *out,
                char why[sentry_why_room]) {
-    static char home[host_path_room];
+    KV_LARGE_DATA static char home[host_path_room];
     if (!data_home(home, sizeof home)) {
         say(why, "$XDG_DATA_HOME or $HOME", "", "not set");
         return home_elsewhere;
@@ -269,7 +270,7 @@ bool sentry_is_trash_name(const char *name, std::size_t length, dev_t device, st
     static int known = 0;
     static struct stat home;
     if (known == 0) {
-        static char path[host_path_room];
+        KV_LARGE_DATA static char path[host_path_room];
         known = data_home(path, sizeof path - 6) && std::strcat(path, "/Trash") != nullptr &&
                         lstat(path, &home) == 0 && S_ISDIR(home.st_mode)
                     ? 1
