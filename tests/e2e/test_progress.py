@@ -3,7 +3,10 @@ has gone on for a second, redrawn at most four times a second, taken down before
 text, so that the finished screen is the one a run without it leaves; never when standard
 output is not the terminal, nor with TERM dumb."""
 
+import os
 import re
+import signal
+import time
 
 import pyte
 
@@ -72,3 +75,22 @@ def test_a_prompted_run_shows_no_progress(pty_session, tmp_path, drive):
     assert answer_every_prompt(s, b"Y") == 0
     assert not DRAWN.search(s.raw)
     assert totals(screen_text(s.raw)) == (4, 0, 0)
+
+
+def test_a_list_only_run_shows_what_it_listed(pty_session, drive):
+    # The run is held stopped for more than a second once its banner is out, so the rest of
+    # its walk, short as it is, comes after the second the line waits for.
+    make_tree(drive, [f"D{i:03d}/S{j:02d}/F.BAK" for i in range(200) for j in range(10)])
+    s = pty_session([KV_ZAPR, "-L", "A:\\*.BAK"], drives=drives_of(drive))
+    s.wait_for(b"Please Wait ....")
+    os.kill(s.child.pid, signal.SIGSTOP)
+    time.sleep(1.2)
+    os.kill(s.child.pid, signal.SIGCONT)
+    assert s.finish(timeout=60) == 0
+    drawn = DRAWN.findall(s.raw)
+    assert drawn, s.raw[-300:]
+    assert all(re.fullmatch(rb"[0-9]+ subdirectories searched, [0-9]+ file\(s\) listed  "
+                            rb"A:\\[A-Z0-9\\]*", line) for line in drawn), drawn
+    plain = DRAWN.sub(b"", s.raw).replace(WIPED, b"")
+    assert [line.rstrip() for line in s.screen.display] == screen_of(plain)
+    assert totals(screen_text(plain)) == (0, 2000, 2200)
