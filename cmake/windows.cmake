@@ -14,7 +14,15 @@ add_subdirectory(src/run)
 # Only their libraries, for the tests, until the platform gives the programs all they need.
 add_subdirectory(src/search EXCLUDE_FROM_ALL)
 add_subdirectory(src/app EXCLUDE_FROM_ALL)
-add_subdirectory(src/command EXCLUDE_FROM_ALL)
+add_subdirectory(src/command)
+
+# A program starts at the platform's wmain, which hands the program's main, renamed, its
+# arguments as WTF-8 with no wildcard expanded; kv-command gets the command after /C as it
+# was written.
+set(kv_windows_start ${PROJECT_SOURCE_DIR}/src/platform/windows/process)
+target_sources(kv-command PRIVATE ${kv_windows_start}/program_command.cpp)
+target_compile_definitions(kv-command PRIVATE main=kv_program_main)
+target_link_options(kv-command PRIVATE -municode)
 
 if(KV_TESTS)
   enable_testing()
