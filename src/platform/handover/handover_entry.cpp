@@ -33,6 +33,7 @@
 namespace {
 
 int held_dir = -1; // the directory the handover reached, kept for the unlink
+char *held_host_dir = nullptr; // its host path below the root, for the entry's parent
 
 // Whether each host name of host_path bears the DOS name of the same place in dos_rest
 // (the DOS path after "X:\"), with as many names on each side and none "." or "..". A name
@@ -188,7 +189,8 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     }
     DirOffset offset;
     held_dir = open_listed_dir(root_fd, host_dir, full_path, handover, &offset);
-    std::free(host_dir);
+    std::free(held_host_dir);
+    held_host_dir = host_dir;
     // The program checked that the path led to the directory it listed; where it no longer
     // does, resolving the path afresh would reach into whatever took the directory's place.
     if (held_dir < 0) {
@@ -216,7 +218,7 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
     out->parent = {held_dir,
                    drive,
                    dir_length == 0 ? 1 : 0,
-                   host_path,
+                   held_host_dir,
                    static_cast<dev_t>(handover.device),
                    static_cast<ino_t>(handover.dir_inode),
                    nullptr};

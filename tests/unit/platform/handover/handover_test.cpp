@@ -412,6 +412,26 @@ TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
     }
 }
 
+// What the interpreter reaches through a handover is the entry in its directory: the
+// directory's own host path below the root, as resolution gives it, not the entry's.
+TEST_F(Handover, TheEntryHandedOverStandsInItsDirectorysHostPath) {
+    const std::string dir = small_dir() + "/take";
+    mkdir(dir.c_str(), 0755);
+    const timespec before = real_now();
+    wait_for_stamps_past(before);
+    make_file(dir + "/MINE.BAK");
+    std::string text = "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|0|0|{now}|small/take/MINE.BAK";
+    replace_all(text, "{ids}", identity_text(dir + "/MINE.BAK"));
+    replace_all(text, "{now}", time_text(real_now()));
+    setenv("DOSDELETE", text.c_str(), 1);
+    ReachedEntry entry;
+    ASSERT_EQ(handover_entry("D:\\SMALL\\TAKE\\MINE.BAK", &entry), 1);
+    EXPECT_STREQ(entry.parent.host_path, "small/take");
+    EXPECT_STREQ(entry.host_name, "MINE.BAK");
+    EXPECT_EQ(entry.parent.at_root, 0);
+    std::remove((dir + "/MINE.BAK").c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, HandoverTaken, testing::ValuesIn(take_cases),
                          [](const testing::TestParamInfo<TakeCase> &row) {
                              std::string label = row.param.label;
