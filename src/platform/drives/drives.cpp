@@ -346,6 +346,11 @@ const char *drive_real_root(int drive) {
     return drive < 0 || drive >= dos_drive_count ? nullptr : real_root(drive);
 }
 
+const char *drive_root_text(int drive) {
+    load();
+    return drive < 0 || drive >= dos_drive_count ? nullptr : drives[drive].root;
+}
+
 bool drive_mapped(int drive) {
     return drive_root_fd(drive) >= 0;
 }

@@ -31,6 +31,10 @@ bool drive_root_device(int drive, dev_t *device);
 // letter is not mapped or the path cannot be had.
 const char *drive_real_root(int drive);
 
+// The drive's root as the setting gives it ("/" for the default C:), no link resolved and
+// no call made; null when the letter is not mapped.
+const char *drive_root_text(int drive);
+
 // Whether the letter (0 for A) is mapped and its drive valid.
 bool drive_mapped(int drive);
 

@@ -79,24 +79,34 @@ bool dos_path_fits(const char *text, std::size_t length) {
 
 std::size_t sentry_info_write(const char *host_path, const char *dos_path,
                               const SentryDate &deleted, char *out, std::size_t room) {
-    int at = std::snprintf(out, room, "[Trash Info]\nPath=");
-    for (const char *p = host_path; *p != '\0' && at > 0 && static_cast<std::size_t>(at) < room;
-         ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        at += kept_in_uri(byte) ? std::snprintf(out + at, room - at, "%c", byte)
-                                : std::snprintf(out + at, room - at, "%%%02X", byte);
-    }
-    if (at < 0 || static_cast<std::size_t>(at) >= room) {
+    constexpr char head[] = "[Trash Info]\nPath=";
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::size_t at = sizeof head - 1;
+    if (room <= at) {
         return 0;
+    }
+    std::memcpy(out, head, at);
+    for (const char *p = host_path; *p != '\0'; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (at + 3 >= room) {
+            return 0;
+        }
+        if (kept_in_uri(byte)) {
+            out[at++] = static_cast<char>(byte);
+        } else {
+            out[at++] = '%';
+            out[at++] = hex[byte >> 4];
+            out[at++] = hex[byte & 15];
+        }
     }
     const int tail = std::snprintf(out + at, room - at,
                                    "\nDeletionDate=%04d-%02d-%02dT%02d:%02d:%02d\n%s=%s\n",
                                    deleted.year, deleted.month, deleted.day, deleted.hour,
                                    deleted.minute, deleted.second, sentry_dos_path_key, dos_path);
-    if (tail < 0 || static_cast<std::size_t>(at + tail) >= room) {
+    if (tail < 0 || at + static_cast<std::size_t>(tail) >= room) {
         return 0;
     }
-    return static_cast<std::size_t>(at + tail);
+    return at + static_cast<std::size_t>(tail);
 }
 
 int sentry_info_read(const char *text, std::size_t length, SentryInfo *out) {

@@ -66,17 +66,30 @@ void keep(int opened) {
     ++trash_count;
 }
 
+// The length of the drive's root as a prefix of a host path, whether as mapped or as its
+// real path; -1 when the path lies under neither.
+int root_prefix(int drive, const char *host) {
+    const char *const roots[] = {drive_root_text(drive), drive_real_root(drive)};
+    for (const char *root : roots) {
+        std::size_t length = root == nullptr ? 0 : std::strlen(root);
+        while (length > 0 && root[length - 1] == '/') {
+            --length;
+        }
+        if (root != nullptr && std::strncmp(host, root, length) == 0 && host[length] == '/') {
+            return static_cast<int>(length);
+        }
+    }
+    return -1;
+}
+
 // The DOS path a host path has on the drive: false where it lies outside the drive's root
 // or a name on the way would make it too long.
 bool dos_path_of(int drive, const char *host, char out[dos_max_path]) {
-    const char *root = drive_real_root(drive);
-    if (root == nullptr) {
+    const int prefix = root_prefix(drive, host);
+    if (prefix < 0) {
         return false;
     }
-    const std::size_t length = std::strcmp(root, "/") == 0 ? 0 : std::strlen(root);
-    if (std::strncmp(host, root, length) != 0 || host[length] != '/') {
-        return false;
-    }
+    const std::size_t length = static_cast<std::size_t>(prefix);
     std::size_t at = static_cast<std::size_t>(std::snprintf(out, dos_max_path, "%c:", 'A' + drive));
     for (const char *part = host + length + 1; *part != '\0';) {
         const char *slash = std::strchr(part, '/');

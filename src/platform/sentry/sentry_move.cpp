@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
@@ -33,11 +34,11 @@ int fail(const char *dos_path, const char *why) {
     return -1;
 }
 
-// The file's absolute host path, from its directory's descriptor, and the form its record
+// The file's absolute host path, from the drive's root and its directory's path, and the form its record
 // keeps: the same in the home Trash, relative to the Trash's directory in a .Trash-UID.
 bool host_paths(const ReachedEntry *entry, const SentryTrash &trash, char *absolute,
                 const char **kept) {
-    if (sentry_host_path_of(entry->parent.fd, absolute) != 0) {
+    if (!sentry_dir_text(&entry->parent, 0, absolute)) {
         return false;
     }
     const std::size_t at = std::strlen(absolute);
@@ -57,12 +58,19 @@ bool host_paths(const ReachedEntry *entry, const SentryTrash &trash, char *absol
     return true;
 }
 
-// The name in the Trash for try number `attempt`: the host name, then NAME_2, NAME_3, ...;
-// false where the record's name would not fit a directory entry.
+// The name in the Trash for try number `attempt`: the host name, then the host name with a
+// suffix that differs from try to try and from process to process, so that a name taken
+// by many (F000.BAK of every directory) costs a try or two rather than a search through
+// NAME_2, NAME_3, ...; false where the record's name would not fit a directory entry.
 bool trash_name(const char *host_name, int attempt, char out[host_name_room]) {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned long token = (static_cast<unsigned long>(now.tv_nsec) ^
+                                 (static_cast<unsigned long>(getpid()) << 20)) +
+                                static_cast<unsigned long>(attempt);
     const int length = attempt == 0 ? std::snprintf(out, host_name_room, "%s", host_name)
-                                     : std::snprintf(out, host_name_room, "%s_%d", host_name,
-                                                     attempt + 1);
+                                     : std::snprintf(out, host_name_room, "%s_%lx", host_name,
+                                                     token & 0xFFFFFFFFul);
     return length > 0 && static_cast<std::size_t>(length) + sizeof sentry_info_suffix <=
                              host_name_room;
 }

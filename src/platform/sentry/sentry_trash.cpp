@@ -20,6 +20,14 @@ namespace {
 
 constexpr unsigned place_fields = STATX_TYPE | STATX_MODE | STATX_UID | STATX_MNT_ID;
 
+uid_t user() {
+    static const uid_t id = geteuid();
+    return id;
+}
+
+int top_trash(const ReachedDir *dir, const MountPlace &place, TrashMaking making,
+              SentryTrash *out, char why[sentry_why_room]);
+
 // The kernel's stx_mnt_id follows stx_dev_minor; not every C library's record names it.
 std::uint64_t mount_of(const struct statx &status) {
     std::uint64_t id = 0;
@@ -62,7 +70,7 @@ int open_part(int at_fd, const char *name, TrashMaking making, const MountPlace 
     const char *wrong = nullptr;
     if (statx(fd, "", AT_EMPTY_PATH, place_fields, &status) != 0) {
         wrong = std::strerror(errno);
-    } else if (status.stx_uid != geteuid()) {
+    } else if (status.stx_uid != user()) {
         wrong = "belongs to another user";
     } else if ((status.stx_mode & 07777) != 0700) {
         wrong = "is not of mode 0700";
@@ -151,26 +159,40 @@ bool same_directory(int fd, const struct stat &other) {
 }
 
 // The topmost directory of the place on the way up from dir to the drive's root, by "..":
-// its descriptor (O_PATH), or -1.
-int topmost_of(const ReachedDir *dir, const MountPlace &place) {
+// its descriptor (O_PATH), or -1; *up says how many directories above dir it is, or -1
+// when it is the drive's root.
+int topmost_of(const ReachedDir *dir, const MountPlace &place, int *up) {
+    *up = -1;
     const int root_fd = drive_root_fd(dir->drive);
     struct stat root;
-    if (root_fd < 0 || fstat(root_fd, &root) != 0) {
+    MountPlace root_place;
+    if (root_fd < 0 || sentry_place_of(root_fd, &root_place) != 0) {
+        return -1;
+    }
+    // A mount holds every directory between its own two: where the root is on the
+    // directory's very mount, it is the topmost, with no walk up.
+    if (same_place(root_place, place)) {
+        return reopen(root_fd, ".");
+    }
+    if (fstat(root_fd, &root) != 0) {
         return -1;
     }
     int top = reopen(dir->fd, ".");
+    int climbed = 0;
     while (top >= 0 && !same_directory(top, root)) {
-        const int up = reopen(top, "..");
+        const int above = reopen(top, "..");
         MountPlace there;
-        if (up < 0 || sentry_place_of(up, &there) != 0 || !same_place(there, place)) {
-            if (up >= 0) {
-                close(up);
+        if (above < 0 || sentry_place_of(above, &there) != 0 || !same_place(there, place)) {
+            if (above >= 0) {
+                close(above);
             }
             break;
         }
         close(top);
-        top = up;
+        top = above;
+        ++climbed;
     }
+    *up = top >= 0 && same_directory(top, root) ? -1 : climbed;
     return top;
 }
 
@@ -196,7 +218,7 @@ int sentry_trash_for(const ReachedDir *dir, TrashMaking making, SentryTrash *out
     if (home != home_elsewhere) {
         return home == home_taken ? 0 : -1;
     }
-    return sentry_top_trash(dir, making, out, why);
+    return top_trash(dir, place, making, out, why);
 }
 
 int sentry_top_trash(const ReachedDir *dir, TrashMaking making, SentryTrash *out,
@@ -206,20 +228,58 @@ int sentry_top_trash(const ReachedDir *dir, TrashMaking making, SentryTrash *out
     if (sentry_place_of(dir->fd, &place) != 0) {
         return say(why, "the file's directory", "", std::strerror(errno));
     }
-    const int top_fd = topmost_of(dir, place);
-    if (top_fd < 0 || sentry_host_path_of(top_fd, out->top) != 0) {
+    return top_trash(dir, place, making, out, why);
+}
+
+namespace {
+
+int top_trash(const ReachedDir *dir, const MountPlace &place, TrashMaking making,
+              SentryTrash *out, char why[sentry_why_room]) {
+    int up = -1;
+    const int top_fd = topmost_of(dir, place, &up);
+    if (top_fd < 0 || !sentry_dir_text(dir, up, out->top)) {
         if (top_fd >= 0) {
             close(top_fd);
         }
         return say(why, "the way to the file", "", "cannot be opened");
     }
     char name[32];
-    std::snprintf(name, sizeof name, ".Trash-%u", static_cast<unsigned>(geteuid()));
+    std::snprintf(name, sizeof name, ".Trash-%u", static_cast<unsigned>(user()));
     out->kind = trash_top;
     const int result = open_trash(top_fd, name, making, place,
                                   std::strcmp(out->top, "/") == 0 ? "" : out->top, out, why);
     close(top_fd);
     return result;
+}
+
+} // namespace
+
+bool sentry_dir_text(const ReachedDir *dir, int up, char out[host_path_room]) {
+    const char *root = drive_root_text(dir->drive);
+    if (root == nullptr) {
+        return false;
+    }
+    std::size_t length = std::strlen(root);
+    while (length > 0 && root[length - 1] == '/') {
+        --length; // "/" is "" before its names
+    }
+    const char *below = up == -1 ? "" : dir->host_path;
+    const int made = std::snprintf(out, host_path_room, "%.*s%s%s", static_cast<int>(length), root,
+                                   below[0] == '\0' ? "" : "/", below);
+    if (made < 0 || static_cast<std::size_t>(made) >= host_path_room) {
+        return false;
+    }
+    for (int i = 0; i < up; ++i) {
+        char *slash = std::strrchr(out, '/');
+        if (slash == nullptr || static_cast<std::size_t>(slash - out) < length) {
+            return false;
+        }
+        *slash = '\0';
+    }
+    if (out[0] == '\0') {
+        std::snprintf(out, host_path_room, "/");
+    }
+    return true;
 }
 
 int sentry_host_path_of(int fd, char out[host_path_room]) {

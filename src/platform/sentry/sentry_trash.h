@@ -38,6 +38,11 @@ struct SentryTrash {
     char top[host_path_room];   // the directory Path keys are relative to (for trash_top)
 };
 
+// The host path of a directory reached, up levels above it (0 for itself, -1 for the drive's
+// root), as text: the drive's root as mapped and the names below it, no call made. False
+// when it does not fit.
+bool sentry_dir_text(const ReachedDir *dir, int up, char out[host_path_room]);
+
 // The host path of a directory by descriptor, as the kernel knows it: 0, or -1.
 int sentry_host_path_of(int fd, char out[host_path_room]);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
@@ -24,6 +25,22 @@ std::string read_all(const std::string &path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The name files/ holds for a file kept beside another of its name ("NAME_suffix").
+std::string kept_beside(const std::string &trash, const std::string &name) {
+    DIR *files = opendir((trash + "/files").c_str());
+    std::string found = name;
+    for (const dirent *entry = files == nullptr ? nullptr : readdir(files); entry != nullptr;
+         entry = readdir(files)) {
+        if (std::string(entry->d_name).rfind(name + "_", 0) == 0) {
+            found = entry->d_name;
+        }
+    }
+    if (files != nullptr) {
+        closedir(files);
+    }
+    return found;
 }
 
 // DEL in a child of its own, with the sentry on, ended at the step: the child's status.
@@ -67,7 +84,8 @@ TEST(SentryMove, EndedAtAnyStepLosesNothing) {
         // own where a record of nothing was left behind.
         ASSERT_EQ(delete_in_child(dos_path.c_str(), 0), 0) << step;
         EXPECT_FALSE(host_exists(root + "/kill/" + name)) << step;
-        const std::string kept = step == sentry_step_record_made ? name + "_2" : name;
+        const std::string kept = step == sentry_step_record_made ? kept_beside(trash, name) : name;
+        EXPECT_EQ(kept == name, step != sentry_step_record_made) << step;
         EXPECT_EQ(read_all(trash + "/files/" + kept), content) << step;
         EXPECT_TRUE(host_exists(trash + "/info/" + kept + ".trashinfo")) << step;
     }
