@@ -184,7 +184,7 @@ int dos_stream_handle(DosStream *stream);
 int dos_close_stream(DosStream *stream);
 
 // Run a command through the interpreter that COMSPEC names: 0 once it ran (its exit code
-// dropped), -1 when COMSPEC is unset, the command is over 123 characters or the start
+// kept for dos_last_command_exit), -1 when COMSPEC is unset, the command is over 123 characters or the start
 // failed; the first start that fails in a run is told on standard error with its reason,
 // since no deletion of that run can happen. Standard streams are written out first. A Ctrl-Break
 // during the command is handed on at the caller's next service call, not here.
@@ -195,8 +195,8 @@ int dos_run_command_quietly(const char *command);
 // The same for a DEL of dos_path: when a find listing still open reported that entry, the
 // interpreter is told which host entry it is, so that it need not read the directory again.
 int dos_run_delete_quietly(const char *command, const char *dos_path);
-// The exit code of the command the last of these three ran: 0 to 255; -1 when it was not started,
-// could not be awaited or was ended by a signal.
+// The exit code of the command the last of these three ran: 0 to 255; -1 when it was not
+// started, could not be awaited or was ended by a signal.
 int dos_last_command_exit();
 
 // Milliseconds since the program started, or -1 when the host clock cannot be read.
