@@ -74,3 +74,21 @@ def test_manual_git_examples_hold(tmp_path):
 
 def test_both_pages_give_the_same_examples():
     assert examples(readme_text()) == examples(man_text())
+
+
+def test_list_only_finds_what_dir_does_not(tmp_path):
+    # README: DIR A:\[M-O]*.* finds nothing; -L lists what a run on the mask would offer.
+    assert "`DIR A:\\[M-O]*.*` finds nothing" in readme_text()
+    tree = str(tmp_path / "tree")
+    os.makedirs(os.path.join(tree, "sub"))
+    for name in ("Notes.txt", "sub/MAP.DAT", "ZED.TXT"):
+        with open(os.path.join(tree, name), "w") as f:
+            f.write(name)
+    env = dos_env({"A": tree})
+    dir_run = subprocess.run([os.path.join(BIN_DIR, "kv-command"), "/C", "DIR A:\\[M-O]*.*"],
+                             env=env, capture_output=True, timeout=bound(30))
+    assert b"NOTES" not in dir_run.stdout and b"MAP" not in dir_run.stdout
+    listed = subprocess.run([os.path.join(BIN_DIR, "kv-zapr"), "-L", "A:\\[M-O]*.*"], env=env,
+                            stdin=subprocess.DEVNULL, capture_output=True, timeout=bound(30))
+    assert b"\nA:\\NOTES.TXT\nA:\\SUB\\MAP.DAT\n\nElapsed" in listed.stdout
+    assert all(os.path.exists(os.path.join(tree, n)) for n in ("Notes.txt", "sub/MAP.DAT"))
