@@ -4,6 +4,7 @@
 #include "platform/drives/drives.h"
 #include "platform/names/dos_paths.h"
 #include "platform/windows/drives/host_drives.h"
+#include "platform/windows/process/interpreter.h"
 
 #include <cstring>
 
@@ -41,9 +42,10 @@ int drive_current() {
     return drive < 0 ? 2 : drive;
 }
 
-int dos_start_drives(DriveStart, const char *) {
-    // Windows' own drives need no setting; each is looked at when it is used.
-    return 0;
+int dos_start_drives(DriveStart start, const char *prefix) {
+    // Windows' own drives need no setting; each is looked at when it is used. The program
+    // checks the setting of the interpreter it will start, before it does anything.
+    return start == drives_fixed_here ? interpreter_check_setting(prefix) : 0;
 }
 
 bool dos_drive_is_default_host_root(int drive) {

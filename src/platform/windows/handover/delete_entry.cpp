@@ -1,9 +1,11 @@
 #include "platform/windows/handover/delete_entry.h"
 #include "platform/dos_delete.h"
 #include "platform/dos_listing.h"
+#include "platform/windows/handover/handover_text.h"
 #include "platform/windows/listing/dos_dirs.h"
 #include "platform/windows/resolve/host_files.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -111,6 +113,20 @@ int delete_entry(const char *dos_path, const DosIdentity *expected) {
     return result;
 }
 
+// The interpreter's DEL: the entry the program handed over, when the variable names this
+// very path, else the entry the path names now. A hand-over for this path that cannot be
+// read is refused, never taken for no hand-over.
 int dos_delete_file(const char *path) {
-    return delete_entry(path, nullptr);
+    char full[dos_max_path];
+    if (std::strlen(path) >= dos_max_path || dos_full_path_text(path, full, sizeof full) != 0) {
+        return delete_entry(path, nullptr);
+    }
+    DosIdentity handed{};
+    const HandoverReading reading =
+        handover_read(std::getenv("DOSDELETE"), full, &handed);
+    if (reading == handover_malformed) {
+        dos_errno = dos_access_denied;
+        return -1;
+    }
+    return delete_entry(path, reading == handover_taken ? &handed : nullptr);
 }

@@ -53,3 +53,8 @@ OpenFind *find_open_of(const FindRecord *record);
 
 // The entry a record reported, while its listing is open; null otherwise.
 const WindowsEntry *find_entry_of(const FindRecord *record, const OpenFind **find);
+
+// The identity of the entry find last reported, when its listing is still open and the
+// full DOS path dos_path names it (the listed directory and the entry's DOS name, not
+// shared): true with it.
+bool find_last_reported_identity(const char *dos_path, DosIdentity *identity);
