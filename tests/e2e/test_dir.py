@@ -10,7 +10,7 @@ import pytest
 
 from support import dos_names
 from support.programs import KV_COMMAND, command, dos_env, zapr
-from support.report import prompts
+from support.report import prompts, screen_text
 
 MARK_NOTE = ("* shares its DOS name with another entry: it cannot be opened or deleted "
              "through that name")
@@ -487,4 +487,4 @@ def test_ctrl_c_at_the_pause_ends_the_listing(tmp_path, pty_session):
     s.wait_for("Press any key to continue . . .")
     s.send(b"\x03")
     assert s.finish() == 1
-    assert s.raw.endswith(b"^C\r\n") and b"F59" not in s.raw
+    assert screen_text(s.raw).endswith(b"^C\n") and b"F59" not in s.raw

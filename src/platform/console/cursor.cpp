@@ -75,17 +75,12 @@ void screen_size(int tty, int *columns, int *rows) {
     }
 }
 
-bool terminal_can_answer() {
-    const char *term = std::getenv("TERM");
-    return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
-}
-
 } // namespace
 
 int con_get_cursor(int *column, int *row) {
     int tty = term_tty_fd();
     int fd = term_mode_fd();
-    if (tty < 0 || fd < 0 || !terminal_can_answer()) {
+    if (tty < 0 || fd < 0 || !term_takes_sequences()) {
         return -1;
     }
     // The keyboard's bytes are kept for its reads, and the keyboard keeps the run's mode; a

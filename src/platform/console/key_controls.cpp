@@ -146,6 +146,11 @@ KeyDecoded decode_control_sequence(KeyDecoder *decoder, KeyBytes input, Introduc
         return mouse_report(input, i + 1, payload, follow);
     }
     CsiParameters parameters = read_parameters(bytes, introducer.body, parameters_end);
+    if (bytes[i] == '~' && parameters.first == 200 && parameters.count == 1 &&
+        !parameters.marked && i == parameters_end) {
+        decoder->open = key_open_paste; // pasted text follows, up to ESC [ 201 ~
+        return dropped(i + 1);
+    }
     return csi_key(parameters, bytes[i], i + 1, i > parameters_end);
 }
 

@@ -170,6 +170,9 @@ KeyDecoded key_decode(KeyDecoder *decoder, KeyBytes input, KeyFollow follow) {
     if (decoder->open == key_open_control) {
         return continue_control_sequence(decoder, input, follow);
     }
+    if (decoder->open == key_open_paste) {
+        return continue_paste(decoder, input, follow);
+    }
     unsigned char first = input.bytes[0];
     KeyDecoded key;
     if (decoder->escape_given && begins_after_escape(decoder, input, follow, &key)) {
@@ -212,5 +215,5 @@ int key_wait_ms(KeyWait wait) {
 }
 
 KeyWait key_wait_of_open(const KeyDecoder *decoder) {
-    return decoder->open == key_open_string ? key_wait_string : key_wait_always;
+    return decoder->open == key_open_control ? key_wait_always : key_wait_string;
 }

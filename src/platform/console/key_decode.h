@@ -19,7 +19,8 @@ enum KeyDecodeStatus {
 // How long a sequence begun may wait for its next byte. A lone Esc or a cut UTF-8
 // character is decided after a moment, as a terminal sends a key's bytes at once. A
 // control sequence (CSI, SS3, a mouse report) once begun waits for ever: at worst a typed
-// key is taken as its final byte and dropped. A string ends after 2 s with no byte.
+// key is taken as its final byte and dropped. A string, or a paste, ends after 2 s with
+// no byte.
 enum KeyWait { key_wait_moment, key_wait_string, key_wait_always };
 
 struct KeyDecoded {
@@ -31,8 +32,9 @@ struct KeyDecoded {
 };
 
 // A sequence longer than the bytes kept at once is dropped as it comes: the decoder
-// remembers that it is inside one.
-enum KeyOpenSequence { key_open_none, key_open_control, key_open_string };
+// remembers that it is inside one, or inside a paste (ESC [ 200 ~ to ESC [ 201 ~), whose
+// text is no key.
+enum KeyOpenSequence { key_open_none, key_open_control, key_open_string, key_open_paste };
 
 struct KeyDecoder {
     KeyOpenSequence open;

@@ -75,6 +75,8 @@ KeyDecoded decode_string(KeyDecoder *decoder, KeyBytes input, Introducer introdu
                          KeyFollow follow);
 KeyDecoded continue_string(KeyDecoder *decoder, KeyBytes input, KeyFollow follow);
 
+KeyDecoded continue_paste(KeyDecoder *decoder, KeyBytes input, KeyFollow follow);
+
 // PC scan codes.
 int scan_for_letter(unsigned char letter);
 int scan_for_tilde(int number);

@@ -139,6 +139,7 @@ int read_key(Echo echo) {
         // Without echo, Ctrl-C is a key for the span of the read; the terminal then keeps
         // the run's mode, in which it is Ctrl-Break again.
         term_take(fd, echo == echo_on ? term_mode_break_keys : term_mode_keys);
+        term_mark_pastes(fd);
         code = next_terminal_key(ahead, fd);
         if (echo == echo_off) {
             term_take(fd, term_mode_break_keys);

@@ -1,6 +1,7 @@
 // The terminal's mode: set at the first key read and kept until the program ends, so that a
 // key typed during a deletion waits unseen until it is read. It is given back at every end
-// and while the program is stopped.
+// and while the program is stopped, and so is bracketed paste, which the first key read
+// turns on.
 #include "platform/console/terminal.h"
 #include "platform/console.h"
 #include "platform/console/host_io.h"
@@ -8,6 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,6 +31,16 @@ volatile sig_atomic_t saved_fd = -1;
 
 // Which of program_modes the program wants the terminal in; -1 while it wants none.
 volatile sig_atomic_t wanted_mode = -1;
+
+// Whether the program turned bracketed paste on, to be turned off with the mode.
+volatile sig_atomic_t pastes_marked = 0;
+
+constexpr char paste_marks_on[] = "\x1b[?2004h";
+constexpr char paste_marks_off[] = "\x1b[?2004l";
+
+void write_text(const char (&text)[9]) {
+    term_write(text, sizeof text - 1);
+}
 
 int set_mode(int fd, const struct termios *mode) {
     while (tcsetattr(fd, TCSANOW, mode) != 0) {
@@ -122,8 +135,27 @@ int term_take(int fd, TermMode mode) {
 
 void term_give_back(int fd) {
     if (fd >= 0 && fd == saved_fd) {
+        if (pastes_marked != 0 && wanted_mode >= 0 && in_foreground(fd)) {
+            write_text(paste_marks_off);
+        }
+        pastes_marked = 0;
         wanted_mode = -1;
         set_mode(fd, &saved_mode);
+    }
+}
+
+bool term_takes_sequences() {
+    static const bool takes = [] {
+        const char *term = std::getenv("TERM");
+        return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+    }();
+    return takes;
+}
+
+void term_mark_pastes(int fd) {
+    if (pastes_marked == 0 && fd == saved_fd && term_takes_sequences() && in_foreground(fd)) {
+        write_text(paste_marks_on);
+        pastes_marked = 1;
     }
 }
 
@@ -137,6 +169,9 @@ void term_write(const char *text, std::size_t length) {
 void term_hand_back_now() {
     int fd = saved_fd;
     if (fd >= 0 && wanted_mode >= 0 && in_foreground(fd)) {
+        if (pastes_marked != 0) {
+            write_text(paste_marks_off);
+        }
         tcsetattr(fd, TCSANOW, &saved_mode);
     }
 }
@@ -146,6 +181,9 @@ void term_take_again_now() {
     int mode = wanted_mode;
     if (fd >= 0 && mode >= 0 && in_foreground(fd)) {
         tcsetattr(fd, TCSANOW, &program_modes[mode]);
+        if (pastes_marked != 0) {
+            write_text(paste_marks_on);
+        }
     }
 }
 

@@ -42,3 +42,12 @@ void term_guard_signals();
 
 // Writes to the controlling terminal; nothing without one. Write errors are dropped.
 void term_write(const char *text, std::size_t length);
+
+// Whether the terminal is one that takes and answers escape sequences: TERM set and not
+// "dumb". Asked once.
+bool term_takes_sequences();
+
+// Turns bracketed paste on, once, for the keyboard terminal fd that is now the run's: a
+// paste then comes between markers and is no key. The terminal's hand-back turns it off
+// and taking it again turns it back on.
+void term_mark_pastes(int fd);

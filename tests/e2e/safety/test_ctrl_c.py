@@ -10,7 +10,7 @@ import pytest
 from support.interpreters import script
 from support.programs import KV_ZAPR, bound
 from support.pty_session import in_bash_with_stty, in_key_read_without_echo, quick, read_mark
-from support.report import totals
+from support.report import screen_text, totals
 from support.texts import ASK, CLOSING, CTRL_BREAK
 from support.trees import make_canary, manifest, manifest_changes, put_file, removed
 
@@ -31,7 +31,7 @@ def ended_by_ctrl_c(s, marks, tree, before):
     assert s.finish(timeout=30) == 0
     assert read_mark(marks, "status") == "0"
     assert read_mark(marks, "before") == read_mark(marks, "after")
-    assert s.raw.replace(b"\r\n", b"\n").endswith(CTRL_BREAK + CLOSING)
+    assert screen_text(s.raw).endswith(CTRL_BREAK + CLOSING)
     assert totals(s.raw) is None  # no report after Ctrl-C
     after = manifest(tree["drive"], tree["canary"])
     gone = removed(before, after)
@@ -121,5 +121,5 @@ def test_ctrl_c_at_the_usage_pages_is_a_key(tmp_path, pty_session):
     assert s.finish(timeout=30) == 0
     assert read_mark(marks, "status") == "0"
     assert read_mark(marks, "before") == read_mark(marks, "after")
-    assert s.raw.replace(b"\r\n", b"\n").endswith(CLOSING)
+    assert screen_text(s.raw).endswith(CLOSING)
     assert b"Control-Break" not in s.raw

@@ -165,6 +165,52 @@ def test_report_split_in_time_does_not_answer(tree, pty_session, pieces, pause):
     assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
 
 
+PASTE_ON = b"\x1b[?2004h"
+PASTE_OFF = b"\x1b[?2004l"
+
+
+def test_pasted_text_answers_nothing_and_keys_typed_before_it_do(tree, pty_session):
+    """Bracketed paste is on from the first key read: three pasted y's delete nothing, and
+    the n typed ahead of the paste answers the first prompt."""
+    before = manifest(tree["drive"], tree["canary"])
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    wait_for_key_read(s)
+    assert PASTE_ON in s.raw
+    s.send(b"n\x1b[200~yyy\x1b[201~")
+    s.wait_for(b"F01.BAK" + ASK)
+    s.settle(0.3)
+    assert s.raw.count(ASK) == 2, s.raw[-200:]
+    s.send(b"\x1b[200~y")
+    time.sleep(0.1)
+    s.send(b"yy\x1b[201~q")
+    assert s.finish() == 0
+    assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
+    assert totals(s.raw) == (0, 1, 0)
+    # Off at the end, after the last time it was turned on.
+    assert s.raw.rindex(PASTE_OFF) > s.raw.rindex(PASTE_ON)
+
+
+def test_bracketed_paste_is_off_while_stopped_and_on_again_after(tree, pty_session):
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
+    wait_for_key_read(s)
+    ons = s.raw.count(PASTE_ON)
+    # No shell holds the job, so the stop passes at once: given back, then taken again.
+    os.kill(s.child.pid, signal.SIGTSTP)
+    assert s.wait_until(lambda: s.raw.count(PASTE_ON) > ons), s.raw[-200:]
+    assert PASTE_OFF in s.raw[s.raw.rindex(ASK):]
+    s.send(b"q")
+    assert s.finish() == 0
+    assert s.raw.rindex(PASTE_OFF) > s.raw.rindex(PASTE_ON)
+
+
+def test_a_dumb_terminal_is_sent_no_paste_mode(tree, pty_session):
+    s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"], TERM="dumb"))
+    s.wait_for(ASK)
+    s.send(b"q")
+    assert s.finish() == 0
+    assert PASTE_ON not in s.raw and PASTE_OFF not in s.raw
+
+
 def test_string_a_terminal_never_ends_gives_the_keys_back(tree, pty_session):
     """A string cut off for good ends after 2 s with no byte: the key typed then answers."""
     s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))

@@ -202,6 +202,23 @@ TEST(KeyDecode, ReportsSplitByPausesAreDroppedWhole) {
     }
 }
 
+// Mend: a paste answers nothing. Everything between the markers is dropped, however it
+// is split; the keys typed before it and after it are keys.
+TEST(KeyDecode, PastedTextIsNoKey) {
+    EXPECT_EQ(codes_of("n\x1b[200~yyy\x1b[201~k"), (std::vector<int>{'n', 'k'}));
+    EXPECT_EQ(codes_of("\x1b[200~y\x1b[Aq\x1b]2;x\x07\x1b[201~k"), (std::vector<int>{'k'}));
+    EXPECT_EQ(codes_of_reads({"\x1b[200~y", "y\x1b[2", "01~k"}), (std::vector<int>{'k'}));
+    EXPECT_EQ(codes_of_reads({"\x1b[2", "00~", "yyy", "\x1b[201~", "k"}, 256, pause_past_moment),
+              (std::vector<int>{'k'}));
+    EXPECT_EQ(codes_of_reads({"\x1b[200~" + std::string(300, 'y'), "\x1b[201~k"}, 64),
+              (std::vector<int>{'k'}));
+    // A paste never ended gives the keys back after its silence, as a string does.
+    EXPECT_EQ(codes_of_reads({"\x1b[200~yy", "k"}, 256, pause_past_string),
+              (std::vector<int>{'k'}));
+    EXPECT_EQ(codes_of_reads({"\x1b[200~yy", "k"}, 256, pause_past_moment),
+              (std::vector<int>{}));
+}
+
 // Mend: a string ends after its silence, so a terminal that never ends it loses no key
 // for longer than that; a control sequence waits for its final byte however long.
 TEST(KeyDecode, OnlyAStringEndsBySilence) {
@@ -297,7 +314,6 @@ TEST(KeyDecode, TerminalReportsAndStringsAreDroppedWhole) {
         "\x1b[TYyNnQq",            // highlight mouse, six characters
         "\x1b[I",                  // focus in
         "\x1b[O",                  // focus out
-        "\x1b[200~",               // paste begins
         "\x1b[201~",               // paste ends
         "\x1b[?2004;2$y",          // mode report
         "\x1b[4;1$y",              // ANSI mode report

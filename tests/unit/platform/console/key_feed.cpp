@@ -53,10 +53,6 @@ bool pause_outlasts(FeedPause pause, KeyWait wait) {
     return false;
 }
 
-KeyWait wait_of_open(const KeyDecoder &decoder) {
-    return decoder.open == key_open_string ? key_wait_string : key_wait_always;
-}
-
 } // namespace
 
 FedKeys feed_keys(std::vector<std::string> reads, std::size_t room, FeedPause pause) {
@@ -72,7 +68,7 @@ FedKeys feed_keys(std::vector<std::string> reads, std::size_t room, FeedPause pa
                 return out;
             }
             // An open sequence's silence before the next read may end it.
-            if (decoder.open != key_open_none && pause_outlasts(pause, wait_of_open(decoder))) {
+            if (decoder.open != key_open_none && pause_outlasts(pause, key_wait_of_open(&decoder))) {
                 key_decode_give_up(&decoder);
             }
             take_read(&feed);
