@@ -175,7 +175,7 @@ def test_pasted_text_answers_nothing_and_keys_typed_before_it_do(tree, pty_sessi
     before = manifest(tree["drive"], tree["canary"])
     s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
     wait_for_key_read(s)
-    assert PASTE_ON in s.raw
+    s.wait_for(PASTE_ON)
     s.send(b"n\x1b[200~yyy\x1b[201~")
     s.wait_for(b"F01.BAK" + ASK)
     s.settle(0.3)
@@ -193,6 +193,7 @@ def test_pasted_text_answers_nothing_and_keys_typed_before_it_do(tree, pty_sessi
 def test_bracketed_paste_is_off_while_stopped_and_on_again_after(tree, pty_session):
     s = quick(pty_session([KV_ZAPR, MASK], drives=tree["drives"]))
     wait_for_key_read(s)
+    s.wait_for(PASTE_ON)
     ons = s.raw.count(PASTE_ON)
     # No shell holds the job, so the stop passes at once: given back, then taken again.
     os.kill(s.child.pid, signal.SIGTSTP)
