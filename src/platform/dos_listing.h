@@ -30,7 +30,7 @@ int dos_find_host_dir(const FindRecord *record, const char **host_dir);
 int dos_utf8_length(unsigned char lead);
 
 // Whether the bytes are valid UTF-8 holding no character a terminal could take as a
-// control or that reorders text.
+// control, that reorders text, or that shows as nothing (Default_Ignorable_Code_Point).
 bool dos_name_utf8_clean(const char *text, std::size_t length);
 
 // Whether the host name is other than the DOS name with its letters a-z in another case.

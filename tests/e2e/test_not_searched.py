@@ -13,6 +13,7 @@ from support.nobody import as_nobody, need_root, open_tree, reachable
 from support.programs import KV_ZAPR, run, zapr
 from support.report import lines_after, totals
 from support.texts import CLOSING, FULL_PATH
+from support.dos_names import INVISIBLE
 from support.trees import make_tree, manifest, on_drive
 
 PATH_NOT_FOUND = b"\nPath not found, not searched: "
@@ -103,3 +104,13 @@ def test_a_directory_the_user_may_not_read(locked_tree, mask, told, deleted):
     os.chmod(os.path.join(locked_tree, "LOCKED"), 0o755)
     assert os.path.exists(os.path.join(locked_tree, "LOCKED", "G.BAK"))
     assert result.returncode == 1
+
+
+@pytest.mark.parametrize("invisible", INVISIBLE, ids=[f"U+{ord(c):04X}" for c in INVISIBLE])
+def test_a_character_that_shows_as_nothing_is_printed_as_question_marks(drive, invisible):
+    """Told back in a message, each byte of such a character is a '?', so two masks that
+    differ by one cannot look alike."""
+    mask = "A:\\X" + invisible + "\\*.BAK"
+    result = zapr("-P", mask, **on_drive(drive))
+    shown = b"A:\\X" + b"?" * len(invisible.encode()) + b"\\*.BAK"
+    assert lines_after(result.stdout, PATH_NOT_FOUND) == [shown]

@@ -57,21 +57,27 @@ long decode(const unsigned char *text, std::size_t available, int *used) {
     return point;
 }
 
+// Unicode's Default_Ignorable_Code_Point set: characters that show as nothing at all (the
+// zero-width ones, the Hangul fillers, the soft hyphen, variation selectors and tags) and
+// the marks that reorder text, so a name holding one would look like another name.
+constexpr long shown_as_nothing[][2] = {
+    {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},
+    {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x200B, 0x200F},   {0x202A, 0x202E},
+    {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+    {0xE0000, 0xE0FFF},
+};
+
+// The C1 controls and the line and paragraph separators a terminal acts on, and every
+// character that shows as nothing.
 bool shows_as_itself(long point) {
-    if (point >= 0x80 && point <= 0x9F) {
+    if ((point >= 0x80 && point <= 0x9F) || point == 0x2028 || point == 0x2029) {
         return false;
     }
-    if (point == 0x2028 || point == 0x2029) {
-        return false;
-    }
-    if ((point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069)) {
-        return false;
-    }
-    // The implicit direction marks reorder text too, and the zero-width characters show
-    // as nothing at all, so a name holding one would look like another name.
-    if (point == 0x061C || (point >= 0x200B && point <= 0x200F) ||
-        (point >= 0x2060 && point <= 0x2064) || point == 0xFEFF) {
-        return false;
+    for (const auto &range : shown_as_nothing) {
+        if (point >= range[0] && point <= range[1]) {
+            return false;
+        }
     }
     return true;
 }

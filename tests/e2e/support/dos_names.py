@@ -2,8 +2,16 @@
 describe it, so that the tests know each alias and each shared name beforehand."""
 
 LEGAL = frozenset(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~")
-_SHOWN_BADLY = [(0x80, 0x9F), (0x2028, 0x202E), (0x2066, 0x2069), (0x061C, 0x061C),
-                 (0x200B, 0x200F), (0x2060, 0x2064), (0xFEFF, 0xFEFF)]
+# The C1 controls, the line and paragraph separators, and Unicode's
+# Default_Ignorable_Code_Point set (the direction marks among them).
+_SHOWN_BADLY = [(0x80, 0x9F), (0x2028, 0x2029), (0x00AD, 0x00AD), (0x034F, 0x034F),
+                (0x061C, 0x061C), (0x115F, 0x1160), (0x17B4, 0x17B5), (0x180B, 0x180F),
+                (0x200B, 0x200F), (0x202A, 0x202E), (0x2060, 0x206F), (0x3164, 0x3164),
+                (0xFE00, 0xFE0F), (0xFEFF, 0xFEFF), (0xFFA0, 0xFFA0), (0xFFF0, 0xFFF8),
+                (0x1BCA0, 0x1BCA3), (0x1D173, 0x1D17A), (0xE0000, 0xE0FFF)]
+# One of each kind that shows as nothing, for the tests of names and of the console.
+INVISIBLE = ["\u3164", "\u115f", "\u1160", "\uffa0", "\u00ad", "\u034f", "\u180e",
+             "\u17b4", "\ufe0f", "\u206f", "\ufff0", "\U0001bca0", "\U0001d173", "\U000e0041"]
 
 
 def high_bytes_allowed(name):

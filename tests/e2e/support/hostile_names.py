@@ -1,6 +1,6 @@
 """The host names no DOS program could ever have met, made for the safety tests."""
 
-from .dos_names import alias_name, alias_cut_is_clean
+from .dos_names import INVISIBLE, alias_name, alias_cut_is_clean
 
 METACHARACTERS = b";&|<>$`'\"\\*?[]()%!^~"
 
@@ -30,6 +30,8 @@ def made_names():
               "\u2029".encode(), "\u200fx.bak".encode(), "\u202a.bak".encode(),
               "ab\u202d.bak".encode(), "\u009d0;t\u009c".encode(), "a\u200b.bak".encode(),
               "\ufeffbom.bak".encode(), "x\u2060y".encode(), "\u061cq.bak".encode()]
+    names += [(invisible + ".bak").encode() for invisible in INVISIBLE]
+    names += ["so\u00adft.bak".encode(), "a\u3164b".encode()]
     names += ["é.bak".encode(), "日本.bak".encode(), "ü".encode(), "Ωmega.bak".encode(),
               "abcd日本語.bak".encode(), "naïve.txt".encode(), "\u00e9".encode() * 4]
     names += [b"a" * 251 + b".bak", b"x" * 255, "é".encode() * 127 + b"a",

@@ -135,6 +135,49 @@ TEST(DosNames, TerminalControlsAndReorderingMakeHighBytesIllegal) {
     EXPECT_TRUE(dos_name_utf8_clean("\xe2\x82\xac", 3)); // the euro sign shows as itself
 }
 
+// Mend: every Default_Ignorable_Code_Point shows as nothing, so a name holding one would
+// look like another: each range's first and last point make an alias, and its neighbours
+// outside it do not.
+TEST(DosNames, CharactersThatShowAsNothingMakeHighBytesIllegal) {
+    const long ignorable[][2] = {
+        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},
+        {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x200B, 0x200F},   {0x202A, 0x202E},
+        {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+        {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0xE0000, 0xE0FFF},
+    };
+    const auto utf8 = [](long point) {
+        std::string out;
+        if (point < 0x800) {
+            out += static_cast<char>(0xC0 | (point >> 6));
+        } else if (point < 0x10000) {
+            out += static_cast<char>(0xE0 | (point >> 12));
+            out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (point >> 18));
+            out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (point & 0x3F));
+        return out;
+    };
+    for (const auto &range : ignorable) {
+        for (const long point : {range[0], range[1]}) {
+            const std::string host = "a" + utf8(point);
+            int kind = -1;
+            const std::string dos = name_of(host.c_str(), &kind);
+            EXPECT_EQ(kind, name_alias) << std::hex << point;
+            EXPECT_FALSE(dos_name_utf8_clean(host.data(), host.size())) << std::hex << point;
+        }
+        for (const long point : {range[0] - 1, range[1] + 1}) {
+            const std::string text = utf8(point);
+            // U+2029 beside U+202A is the paragraph separator, refused on its own.
+            EXPECT_EQ(dos_name_utf8_clean(text.data(), text.size()), point != 0x2029)
+                << std::hex << point;
+        }
+    }
+}
+
 TEST(DosNames, CaseAloneNeverMakesTwoNames) {
     int kind = -1;
     EXPECT_EQ(name_of("old.bak", &kind), name_of("OLD.BAK", &kind));
