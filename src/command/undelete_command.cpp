@@ -51,7 +51,8 @@ void print_host_path(const char *path) {
 
 void print_item(const SentryItem &item) {
     char line[undelete_line_room];
-    format_undelete_line(item.dos_path, item.size, item.date, item.time, line);
+    format_undelete_line(item.dos_path[0] == '\0' ? "(found, no record)" : item.dos_path,
+                         item.size, item.date, item.time, line);
     con_printf("%s  ", line);
     print_host_path(item.host_path);
 }
@@ -90,8 +91,8 @@ int restore(std::size_t index) {
     return 1;
 }
 
-int list_all(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
+int list_all(std::size_t count, std::size_t found) {
+    for (std::size_t i = 0; i < count + found; ++i) {
         print_item(*dos_sentry_item(i));
         con_printf("\n");
     }
@@ -151,18 +152,19 @@ int run_undelete_command(const char *parameters) {
     DirTarget target;
     const int error = find_dir_target(request.path, &target);
     std::size_t count = 0;
-    if (error != dos_ok || dos_sentry_list(target.dir, target.pattern, &count) != 0) {
+    std::size_t found = 0;
+    if (error != dos_ok || dos_sentry_list(target.dir, target.pattern, &count, &found) != 0) {
         const int shown = error != dos_ok ? error : dos_errno;
         con_printf("%s\n", shown == dos_invalid_drive ? "Invalid drive specification"
                                                       : "Path not found");
         return 1;
     }
+    if ((request.switches & undelete_list) != 0 && count + found > 0) {
+        return list_all(count, found) == 0 && count > 0 ? 0 : 1;
+    }
     if (count == 0) {
         con_printf("File not found\n");
         return 1;
-    }
-    if ((request.switches & undelete_list) != 0) {
-        return list_all(count);
     }
     return (request.switches & undelete_all) != 0 ? restore_all(count) : restore_asked(count);
 }

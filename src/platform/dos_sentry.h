@@ -35,9 +35,11 @@ struct SentryItem {
 // The deleted files whose DOS path lies in dir (a full DOS directory without trailing
 // separator, "A:" for a root) and whose name matches the pattern, from every Trash that can
 // hold that directory's files: sorted by DOS path, and newest first where a path was
-// deleted more than once. 0 with the count, or -1 with dos_errno. The list lasts until the
-// next call.
-int dos_sentry_list(const char *dir, const char pattern[fcb_width], std::size_t *count);
+// deleted more than once. 0 with the count, or -1 with dos_errno. After them come the files
+// found in those Trashes without a record (*found of them, with an empty DOS path and their
+// place in the Trash), which nothing can restore. The list lasts until the next call.
+int dos_sentry_list(const char *dir, const char pattern[fcb_width], std::size_t *count,
+                    std::size_t *found);
 const SentryItem *dos_sentry_item(std::size_t index);
 
 // Puts an item of the list back where its DOS path leads now, never over an entry there:

@@ -419,3 +419,54 @@ def test_trash_cli_lists_what_the_sentry_moved_and_undelete_restores_what_it_tra
     assert open(os.path.join(drive, "MINE.TXT"), "rb").read() == b"mine"
     again = subprocess.run(["trash-list"], env=tool_env, capture_output=True, check=True)
     assert again.stdout == b""
+
+
+def test_a_file_without_its_record_is_listed_as_found_and_never_restored(tmp_path, drive):
+    make_files(drive, {"KEPT.TXT": b"kept"})
+    env = sentry_env(tmp_path, drive)
+    assert command("/C", "DEL A:\\KEPT.TXT", **env).returncode == 0
+    lost = trash_of(tmp_path) / "files" / "LOST.TXT"
+    lost.write_bytes(b"lost")  # as a power loss can leave one: moved, its record not written
+    listed = undelete("A:\\*.*", "/LIST", env=env)
+    assert listed.returncode == 0
+    lines = listed.stdout.decode().splitlines()
+    assert [line.split()[0] for line in lines] == ["A:\\KEPT.TXT", "(found,"]
+    assert lines[1].endswith("  " + str(lost)), lines
+    assert undelete("A:\\*.*", "/ALL", env=env).returncode == 0
+    assert sorted(os.listdir(drive)) == ["KEPT.TXT"]
+    assert lost.read_bytes() == b"lost"
+    # Purging the drive takes what is the drive's, and a file of nobody's record stays.
+    assert undelete("A:", "/PURGE", env=env).stdout == b"0 file(s) purged\n"
+    assert lost.exists()
+
+
+def test_a_file_replaced_while_its_prompt_waits_stays_and_goes_to_no_trash(pty_session, tmp_path,
+                                                                           drive):
+    make_files(drive, {"A.TXT": b"offered"})
+    env = sentry_env(tmp_path, drive)
+    session = pty_session([KV_ZAPR, "A:\\*.TXT"], drives=env["drives"], cwd=env["cwd"],
+                          DOSSENTRY="A", XDG_DATA_HOME=env["XDG_DATA_HOME"])
+    session.child.delaybeforesend = None
+    session.child.expect_exact("(Y/N/Q)? ")
+    path = os.path.join(drive, "A.TXT")
+    os.rename(path, os.path.join(str(tmp_path), "moved-away"))
+    make_files(drive, {"A.TXT": b"put in its place"})
+    session.send(b"y")
+    assert session.finish() == 1
+    assert b"Unable to delete A:\\A.TXT" in session.raw
+    assert open(path, "rb").read() == b"put in its place"
+    assert os.listdir(trash_of(tmp_path) / "files") == []
+
+
+def test_a_restore_through_a_directory_swapped_for_a_link_puts_nothing_there(tmp_path, drive):
+    make_files(drive, {"SUB/F.TXT": b"f"})
+    env = sentry_env(tmp_path, drive)
+    assert command("/C", "DEL A:\\SUB\\F.TXT", **env).returncode == 0
+    elsewhere = tmp_path / "elsewhere"
+    elsewhere.mkdir()
+    os.rename(os.path.join(drive, "SUB"), str(tmp_path / "old-sub"))
+    os.symlink(str(elsewhere), os.path.join(drive, "SUB"))
+    result = undelete("A:\\SUB\\*.*", "/ALL", env=env)
+    assert (result.returncode, result.stdout) == (1, b"Not undeleted A:\\SUB\\F.TXT: Path not found\n")
+    assert os.listdir(elsewhere) == []
+    assert os.listdir(trash_of(tmp_path) / "files") == ["F.TXT"]

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -28,6 +29,7 @@ int trash_count = 0;
 ListedItem *items = nullptr;
 std::size_t item_count = 0;
 std::size_t item_capacity = 0;
+std::size_t found_count = 0;
 
 struct Wanted {
     int drive;
@@ -45,6 +47,7 @@ void forget() {
         std::free(const_cast<char *>(items[i].item.host_path));
     }
     item_count = 0;
+    found_count = 0;
 }
 
 // Keeps a Trash opened into trashes[trash_count] unless it is one already kept.
@@ -183,6 +186,37 @@ bool take(const char *name, const SentryInfo &info, void *context) {
     listed.trash = wanted.trash;
     std::snprintf(listed.name, sizeof listed.name, "%s", name);
     listed.deleted = sentry_date_seconds(info.deleted);
+    listed.found = false;
+    return true;
+}
+
+// A file without a record: shown by where it lies in the Trash, dated by its ctime (when
+// it was moved in).
+bool take_found(const char *name, const struct statx &status, void *context) {
+    auto &wanted = *static_cast<Wanted *>(context);
+    const SentryTrash &trash = trashes[wanted.trash];
+    static char host[host_path_room * 2];
+    std::snprintf(host, sizeof host, "%s/files/%s", trash.where, name);
+    char *kept_host = strdup(host);
+    if (kept_host == nullptr || S_ISDIR(status.stx_mode) || !grow()) {
+        std::free(kept_host);
+        return kept_host != nullptr;
+    }
+    ListedItem &listed = items[item_count++];
+    listed.item.dos_path[0] = '\0';
+    listed.item.host_path = kept_host;
+    listed.item.size = status.stx_size;
+    const std::time_t when = static_cast<std::time_t>(status.stx_ctime.tv_sec);
+    std::tm local{};
+    localtime_r(&when, &local);
+    pack_date({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+               local.tm_sec},
+              &listed.item);
+    listed.trash = wanted.trash;
+    std::snprintf(listed.name, sizeof listed.name, "%s", name);
+    listed.deleted = status.stx_ctime.tv_sec;
+    listed.found = true;
+    ++found_count;
     return true;
 }
 
@@ -198,6 +232,10 @@ ListedItem *sentry_listed(std::size_t index) {
 
 std::size_t sentry_listed_count() {
     return item_count;
+}
+
+std::size_t sentry_found_count() {
+    return found_count;
 }
 
 int sentry_list_entries(int drive, const char *dir, const char *pattern) {
@@ -218,12 +256,16 @@ int sentry_list_entries(int drive, const char *dir, const char *pattern) {
     }
     for (int i = 0; i < trash_count; ++i) {
         wanted.trash = i;
-        if (sentry_each_record(trashes[i], take, &wanted) != 0) {
-            continue;
+        if (sentry_each_record(trashes[i], take, &wanted) == 0 && dir != nullptr) {
+            sentry_each_found(trashes[i], take_found, &wanted);
         }
     }
     std::sort(items, items + item_count, [](const ListedItem &a, const ListedItem &b) {
-        const int by_path = std::strcmp(a.item.dos_path, b.item.dos_path);
+        if (a.found != b.found) {
+            return b.found;
+        }
+        const int by_path = std::strcmp(a.found ? a.item.host_path : a.item.dos_path,
+                                        b.found ? b.item.host_path : b.item.dos_path);
         return by_path != 0 ? by_path < 0 : a.deleted > b.deleted;
     });
     return 0;

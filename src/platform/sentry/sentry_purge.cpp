@@ -1,7 +1,7 @@
 // The purge at each DEL on a protected drive: at most a few of the drive's own entries,
 // oldest deletion first, past its age limit or while its entries hold more than their share
-// of the disk, are deleted for real; a record whose file is gone is tidied. Other tools'
-// entries are never touched. The pass reads info/ whole, so it runs only where the last one
+// of the disk, are deleted for real; a record whose file is gone is tidied, and a file
+// without a record goes by its age alone. Other tools' entries are never touched. The pass reads info/ whole, so it runs only where the last one
 // left something to do or a minute has passed: no DEL walks the Trash each time.
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +28,7 @@ struct Candidate {
     char name[host_name_room];
     std::int64_t deleted;
     std::uint64_t bytes;
+    bool orphan; // a file without a record: whose it is nobody can tell, so only its age counts
 };
 
 // The drive's entries found, in a block of the C library's heap (the interpreter has no
@@ -40,7 +41,8 @@ struct Gathering {
     std::size_t capacity;
 };
 
-bool add(Gathering &gathering, const char *name, std::int64_t deleted, std::uint64_t bytes) {
+bool add(Gathering &gathering, const char *name, std::int64_t deleted, std::uint64_t bytes,
+         bool orphan) {
     if (gathering.count == gathering.capacity) {
         const std::size_t next = gathering.capacity == 0 ? 64 : gathering.capacity * 2;
         void *grown = std::realloc(gathering.found, next * sizeof(Candidate));
@@ -54,6 +56,7 @@ bool add(Gathering &gathering, const char *name, std::int64_t deleted, std::uint
     std::snprintf(candidate.name, sizeof candidate.name, "%s", name);
     candidate.deleted = deleted;
     candidate.bytes = bytes;
+    candidate.orphan = orphan;
     return true;
 }
 
@@ -73,7 +76,21 @@ bool gather(const char *name, const SentryInfo &info, void *context) {
     if (S_ISDIR(status.stx_mode)) {
         return true; // a DEL never moves a directory: not ours to remove
     }
-    return add(gathering, name, sentry_date_seconds(info.deleted), status.stx_blocks * 512);
+    return add(gathering, name, sentry_date_seconds(info.deleted), status.stx_blocks * 512, false);
+}
+
+// A file without a record, dated by its ctime (its move into files/), in the local time the
+// records keep.
+bool gather_found(const char *name, const struct statx &status, void *context) {
+    if (S_ISDIR(status.stx_mode)) {
+        return true;
+    }
+    const std::time_t when = static_cast<std::time_t>(status.stx_ctime.tv_sec);
+    std::tm local{};
+    localtime_r(&when, &local);
+    const SentryDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                          local.tm_hour,        local.tm_min,     local.tm_sec};
+    return add(*static_cast<Gathering *>(context), name, sentry_date_seconds(date), 0, true);
 }
 
 // Whether the last pass is under a minute old; a pass that leaves work marks none.
@@ -103,7 +120,8 @@ void sentry_purge_some(const SentryTrash *trash, int drive) {
         return;
     }
     Gathering gathering{trash, drive, nullptr, 0, 0};
-    if (sentry_each_record(*trash, gather, &gathering) != 0) {
+    if (sentry_each_record(*trash, gather, &gathering) != 0 ||
+        sentry_each_found(*trash, gather_found, &gathering) != 0) {
         std::free(gathering.found);
         return;
     }
@@ -127,15 +145,21 @@ void sentry_purge_some(const SentryTrash *trash, int drive) {
     bool work_left = false;
     for (const Candidate *at = first; at != last; ++at) {
         const Candidate &candidate = *at;
-        if (candidate.deleted >= oldest_kept && held <= share) {
+        const bool too_old = candidate.deleted < oldest_kept;
+        if (!too_old && held <= share) {
             break;
+        }
+        if (candidate.orphan && !too_old) {
+            continue;
         }
         if (purged == purge_per_delete) {
             work_left = true;
             break;
         }
         if (unlinkat(trash->files_fd, candidate.name, 0) == 0 || errno == ENOENT) {
-            sentry_drop_record(*trash, candidate.name);
+            if (!candidate.orphan) {
+                sentry_drop_record(*trash, candidate.name);
+            }
             held -= std::min(held, candidate.bytes);
             ++purged;
         }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/large_data.h"
+#include "platform/resolve/host_stat.h"
 
 namespace {
 
@@ -75,4 +76,33 @@ int sentry_drop_record(const SentryTrash &trash, const char *name) {
     char file[300];
     std::snprintf(file, sizeof file, "%s%s", name, sentry_info_suffix);
     return unlinkat(trash.info_fd, file, 0);
+}
+
+int sentry_each_found(const SentryTrash &trash, FoundVisit visit, void *context) {
+    const int fd = openat(trash.files_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *stream = fd < 0 ? nullptr : fdopendir(fd);
+    if (stream == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+    for (const dirent *entry = readdir(stream); entry != nullptr; entry = readdir(stream)) {
+        const char *name = entry->d_name;
+        char record[300];
+        struct statx status;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
+            std::snprintf(record, sizeof record, "%s%s", name, sentry_info_suffix) >=
+                static_cast<int>(sizeof record) ||
+            faccessat(trash.info_fd, record, F_OK, AT_SYMLINK_NOFOLLOW) == 0 ||
+            statx(trash.files_fd, name, AT_SYMLINK_NOFOLLOW,
+                  STATX_TYPE | STATX_SIZE | STATX_CTIME, &status) != 0) {
+            continue;
+        }
+        if (!visit(name, status, context)) {
+            break;
+        }
+    }
+    closedir(stream);
+    return 0;
 }

@@ -1,6 +1,8 @@
 // Reading the records of a Trash's info/ one by one, for the purge and for UNDELETE.
 #pragma once
 
+#include <sys/stat.h>
+
 #include "platform/sentry/sentry_info.h"
 #include "platform/sentry/sentry_trash.h"
 
@@ -16,3 +18,8 @@ bool sentry_record_of_drive(const SentryInfo &info, int drive);
 
 // Removes a record; 0 or -1.
 int sentry_drop_record(const SentryTrash &trash, const char *name);
+
+// The names of files/ that have no record, with their statx (type, size, ctime): a power
+// loss between the move and the record's reaching the disk leaves one. false stops.
+using FoundVisit = bool (*)(const char *name, const struct statx &status, void *context);
+int sentry_each_found(const SentryTrash &trash, FoundVisit visit, void *context);

@@ -66,13 +66,15 @@ int put_back(const ListedItem &listed, const SentryTrash &trash) {
 
 } // namespace
 
-int dos_sentry_list(const char *dir, const char pattern[fcb_width], std::size_t *count) {
+int dos_sentry_list(const char *dir, const char pattern[fcb_width], std::size_t *count,
+                    std::size_t *found) {
     const int drive = dos_drive_of_letter(dir[0]);
     if (drive < 0 || !drive_mapped(drive)) {
         return refuse(dos_invalid_drive);
     }
     sentry_list_entries(drive, dir, pattern);
-    *count = sentry_listed_count();
+    *found = sentry_found_count();
+    *count = sentry_listed_count() - *found;
     return 0;
 }
 
