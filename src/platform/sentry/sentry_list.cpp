@@ -195,7 +195,7 @@ bool take(const char *name, const SentryInfo &info, void *context) {
 bool take_found(const char *name, const struct statx &status, void *context) {
     auto &wanted = *static_cast<Wanted *>(context);
     const SentryTrash &trash = trashes[wanted.trash];
-    static char host[host_path_room * 2];
+    KV_LARGE_DATA static char host[host_path_room * 2];
     std::snprintf(host, sizeof host, "%s/files/%s", trash.where, name);
     char *kept_host = strdup(host);
     if (kept_host == nullptr || S_ISDIR(status.stx_mode) || !grow()) {
