@@ -226,6 +226,26 @@ def test_a_key_that_is_no_answer_leaves_the_cursor_behind_the_prompt(pty_session
     assert totals(screen_text(s.raw)) == (0, 1, 0)
 
 
+def test_a_prompt_that_ends_at_the_last_column_keeps_its_echo_there(pty_session, drive):
+    """The prompt fills the row, so the terminal reports the cursor one column past it: the
+    echo of each key that is no answer takes the last one's place in the last column."""
+    make_tree(drive, ["F.TXT", "G.TXT"])
+    prompt = "A:\\F.TXT (Y/N/Q)? "
+    s = pty_session([KV_ZAPR, "A:\\*.TXT"], drives=drives_of(drive), cwd=os.path.dirname(drive),
+                    columns=len(prompt))
+    s.wait_for(b"A:\\F.TXT (Y/N/Q)? " + CURSOR_REQUEST)
+    row = prompt_row(s, prompt)
+    for key in ("x", "7", "z"):
+        s.send(key)
+        assert s.wait_until(lambda: s.line(row) == prompt[:-1] + key), s.screen.display
+    assert s.line(row + 1) == "", s.screen.display
+    s.send("n")
+    s.wait_for(b"A:\\G.TXT (Y/N/Q)? ")
+    s.send("q")
+    assert s.finish() == 0
+    assert exists(drive, "F.TXT") and exists(drive, "G.TXT")
+
+
 def test_the_prompt_after_a_deletion_is_on_the_screen(pty_session, drive):
     make_tree(drive, ["F.TXT", "G.TXT"])
     s = pty_session([KV_ZAPR, "A:\\*.TXT"], drives=drives_of(drive), cwd=os.path.dirname(drive))

@@ -102,6 +102,14 @@ int con_get_cursor(int *column, int *row) {
     if (found != 0) {
         ++reports_owed;
     }
+    // Behind text that fills the row, a terminal reports the column past the last one (its
+    // wrap is still pending); the cursor can only be put back on the last.
+    int columns = 0;
+    int rows = 0;
+    screen_size(tty, &columns, &rows);
+    if (found == 0 && columns > 0 && *column > columns) {
+        *column = columns;
+    }
     if (!keyboard) {
         term_give_back(fd);
     }
