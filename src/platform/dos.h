@@ -90,11 +90,10 @@ struct DosIdentity {
 // While a find's listing is open (from find first until find next reports the end): the
 // identity of the entry the record reports: 0, or -1 when the record's listing is not open.
 // And whether the path of the directory being listed still leads to that directory, as it
-// did at find first (false too when the listing is not open). And whether, besides, the
-// entry reported still stands under its listed name there as the same inode and kind.
+// did at find first (false too when the listing is not open). The file a record reports is
+// offered for deletion through dos_offer.h.
 int dos_find_identity(const FindRecord *record, DosIdentity *entry);
 bool dos_find_dir_unchanged(const FindRecord *record);
-bool dos_find_entry_unchanged(const FindRecord *record);
 
 // Find first on a directory only while it is the one identified: the identity is checked on
 // the very descriptor then listed, never on a name looked up again. -1 with dos_errno
@@ -192,11 +191,9 @@ int dos_run_command(const char *command);
 // The same with the command's standard output on the null device. Only the child's
 // standard output is changed, never the program's own.
 int dos_run_command_quietly(const char *command);
-// The same for a DEL of dos_path: when a find listing still open reported that entry, the
-// interpreter is told which host entry it is, so that it need not read the directory again.
-int dos_run_delete_quietly(const char *command, const char *dos_path);
-// The exit code of the command the last of these three ran: 0 to 255; -1 when it was not
-// started, could not be awaited or was ended by a signal.
+// A DEL of a file offered for deletion: dos_delete_offered (dos_offer.h).
+// The exit code of the command the last of these ran: 0 to 255; -1 when it was not started,
+// could not be awaited or was ended by a signal.
 int dos_last_command_exit();
 
 // Milliseconds since the program started, or -1 when the host clock cannot be read.

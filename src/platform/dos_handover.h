@@ -1,6 +1,7 @@
 // The hand-over of one deletion, as the platform's process room sees it: an environment
-// entry and a descriptor for the child interpreter, opaque to whoever starts the child.
-// What they hold, and how the interpreter checks it, is the handover room's alone.
+// entry and a descriptor for the child interpreter, opaque to the process room, which
+// starts the child with them. What they hold, and how the interpreter checks it, is the
+// handover room's alone (dos_offer.h is its face to the program).
 #pragma once
 
 // Where the child gets the hand-over's descriptor.
@@ -12,10 +13,11 @@ struct DeletionHandover {
     int descriptor;                // to stand at handover_watch_fd in the child, or -1
 };
 
-// The hand-over for DEL of dos_path, the path as the program gives it to DEL: the entry a
-// find listing still open reported there, or nothing (a null entry, no descriptor) when
-// there is none, and the interpreter then resolves the path by listing.
-DeletionHandover dos_deletion_handover(const char *dos_path);
+// Runs the DEL command line through the interpreter that COMSPEC names, its standard
+// output on the null device, with the hand-over in its environment and the descriptor at
+// handover_watch_fd: 0 once it ran (dos_last_command_exit tells how it ended), -1 when it
+// could not be started or awaited.
+int dos_run_handed_delete(const char *command, const DeletionHandover &handover);
 
 // Whether an environment entry is a hand-over. A child never inherits one from the
 // program's own environment: it gets the one made for it, or none.

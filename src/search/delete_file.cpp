@@ -1,14 +1,13 @@
-// The system never removes a file itself: the interpreter's DEL does, and afterwards the
-// file is looked for, since the command's own outcome is not visible from here.
+// The system never removes a file itself: the interpreter's DEL does, on the file offered,
+// and the platform judges by that file whether it went.
 #include "search/delete_file.h"
 
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/dos_offer.h"
 
 namespace {
-
-constexpr std::size_t command_room = 128;
 
 DeleteFailure last_failure = delete_path_refused;
 
@@ -102,25 +101,38 @@ void merge_path(char *out, const char *drive, const char *dir, const char *name,
 }
 
 // A path too long for DOS is refused whole rather than cut, since a cut path names
-// another file. The command's standard output goes to the null device in the child alone,
-// so the program's own is where it was after every call, and a Ctrl-Break during the
-// command, handed on at the next service call, is told where the user sees it.
-int delete_file_via_shell(const char *dir, const char *name) {
+// another file.
+int delete_command(const char *dir, const char *name, char path[dos_max_path],
+                   char command[delete_command_room]) {
     if (!present(dir) || !present(name) || merged_length(dir, name) >= dos_max_path) {
-        return failed(delete_path_refused);
+        return 0;
     }
-    char path[dos_max_path];
     merge_path(path, nullptr, dir, name, nullptr);
-    char command[command_room];
-    if (build_delete_command(command, path) == 0) {
+    return build_delete_command(command, path);
+}
+
+int delete_file_via_shell(const char *dir, const char *name, const FindRecord &record,
+                          const DosOffer &offer) {
+    char path[dos_max_path];
+    char command[delete_command_room];
+    if (delete_command(dir, name, path, command) == 0) {
         return failed(delete_path_refused);
     }
-    const int ran = dos_run_delete_quietly(command, path);
-    const int exists = dos_entry_exists(path);
-    if (exists == 0) {
+    switch (dos_delete_offered(command, path, &record, &offer)) {
+    case deletion_done:
         return 1;
+    case deletion_changed:
+        return failed(delete_changed);
+    case deletion_unsettled:
+        return failed(delete_unsettled);
+    case deletion_not_run:
+        return failed(delete_not_run);
+    case deletion_ran:
+        return failed(delete_ran);
+    case deletion_unseen:
+        return failed(delete_unseen);
     }
-    return failed(ran != 0 ? delete_not_run : exists < 0 ? delete_unseen : delete_ran);
+    return failed(delete_unseen);
 }
 
 DeleteFailure last_delete_failure() {

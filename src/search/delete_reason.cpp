@@ -42,13 +42,14 @@ void describe_exit(int exit_code, char out[delete_reason_room]) {
 
 } // namespace
 
-void describe_delete_failure(DeleteReason reason, DeleteFailure failure, int exit_code,
-                             char out[delete_reason_room]) {
-    if (reason == reason_changed) {
+void describe_delete_failure(DeleteFailure failure, int exit_code, char out[delete_reason_room]) {
+    switch (failure) {
+    case delete_changed:
         put(out, "changed since it was offered");
         return;
-    }
-    switch (failure) {
+    case delete_unsettled:
+        put(out, "changed too lately to be told from a new file");
+        return;
     case delete_path_refused:
         put(out, dos_error_text(dos_path_too_long));
         return;

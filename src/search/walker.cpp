@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
+#include "platform/dos_offer.h"
 #include "run/run_report.h"
 #include "run/run_state.h"
 #include "search/delete_file.h"
@@ -27,15 +28,6 @@ static_assert(0x16 == (attr_hidden | attr_system | attr_directory));
 
 enum Answer { answer_delete, answer_keep, answer_quit, answer_none };
 
-// DEL finds the file by its path. While a prompt waited, or an earlier deletion ran, the
-// directory listed may have been renamed away and another put in its place, or the file
-// renamed away or replaced; DEL runs only while the path still leads to the directory
-// listed and the file listed still bears its name there. A file gone from its name before
-// its DEL would otherwise be counted as deleted.
-bool listed_file_in_place(const FindRecord &record) {
-    return dos_find_entry_unchanged(&record);
-}
-
 // Under -V a run without prompts names what it deleted, as a prompt would have.
 void name_if_asked(const FindRecord &record) {
     if (run_options.name_deleted && !run_options.prompt_each_file) {
@@ -46,28 +38,26 @@ void name_if_asked(const FindRecord &record) {
 // The line on standard output is the one DOS users know; the reason follows on standard
 // error, once standard output is written out, on a line of its own as the other lines
 // begin with their break.
-void tell_not_deleted(const FindRecord &record, DeleteReason reason) {
+void tell_not_deleted(const FindRecord &record) {
     con_printf("\nUnable to delete %s%s", mask_pieces.dir_prefix, record.name);
     con_flush();
     char text[delete_reason_room];
-    describe_delete_failure(reason, last_delete_failure(), dos_last_command_exit(), text);
+    describe_delete_failure(last_delete_failure(), dos_last_command_exit(), text);
     con_eprintf("\nKV-ZAPR: cannot delete %s%s: %s", mask_pieces.dir_prefix, record.name, text);
     mark_run_failed();
     ++run_totals.files_bypassed;
 }
 
-// A file counts as deleted only once it is gone; a refusal is told and counted as passed.
-void delete_and_count(const FindRecord &record) {
-    if (!listed_file_in_place(record)) {
-        tell_not_deleted(record, reason_changed);
-        return;
-    }
-    if (delete_file_via_shell(mask_pieces.full_dir, record.name) == 1) {
+// The file offered is the one its prompt showed, or under -P the one there just before its
+// DEL; the deletion removes that file or nothing, and counts it only once it is gone. A
+// refusal is told and counted as passed.
+void delete_and_count(const FindRecord &record, const DosOffer &offer) {
+    if (delete_file_via_shell(mask_pieces.full_dir, record.name, record, offer) == 1) {
         ++run_totals.files_deleted;
         name_if_asked(record);
         return;
     }
-    tell_not_deleted(record, reason_of_delete);
+    tell_not_deleted(record);
 }
 
 // The end of input answers Q: no key can ever come. A cursor or function key is no
@@ -110,25 +100,41 @@ Answer ask_until_answered() {
     return answer;
 }
 
-// A prompt that could not be written out is no question asked: the run ends there, as
-// at Q, before any key is taken for it.
+// The file is offered as its prompt is printed: what the person confirms is the file that
+// bore the name then. It is read just before the prompt goes out, so that nothing put in
+// its place after the person could see the prompt passes for it. A prompt that could not
+// be written out is no question asked: the run ends there, as at Q, before any key is
+// taken for it.
 void ask_about_file(const FindRecord &record) {
+    DosOffer offer;
+    dos_find_offer(&record, &offer);
     const unsigned failures = con_write_failures();
     print_offered_path(record, " (Y/N/Q)? ");
     con_flush();
     const Answer answer = con_write_failures() == failures ? ask_until_answered() : answer_none;
     switch (answer) {
     case answer_delete:
-        delete_and_count(record);
+        delete_and_count(record, offer);
         break;
     case answer_keep:
         ++run_totals.files_bypassed;
         break;
     case answer_quit:
     case answer_none:
+        break;
+    }
+    dos_offer_release(&offer);
+    if (answer == answer_quit || answer == answer_none) {
         print_run_report();
         dos_exit(run_exit_status());
     }
+}
+
+void delete_unasked(const FindRecord &record) {
+    DosOffer offer;
+    dos_find_offer(&record, &offer);
+    delete_and_count(record, offer);
+    dos_offer_release(&offer);
 }
 
 void handle_file(const FindRecord &record, const PreparedMask &file_mask) {
@@ -142,7 +148,7 @@ void handle_file(const FindRecord &record, const PreparedMask &file_mask) {
     } else if (run_options.prompt_each_file) {
         ask_about_file(record);
     } else {
-        delete_and_count(record);
+        delete_unasked(record);
     }
 }
 

@@ -7,6 +7,7 @@ another entry's DOS name makes both undeletable through it."""
 import os
 import shutil
 import subprocess
+import time
 
 import pytest
 
@@ -94,6 +95,9 @@ def volume(tmp_path):
                         f.write(path)
                 if short is not None:
                     set_short_name(full, short)
+            # ntfs-3g gives no file handle kv-zapr trusts, so a file is told by its stamps,
+            # and one changed in the clock tick of its offer is refused: let a tick pass.
+            time.sleep(0.05)
             yield str(mnt)
         finally:
             subprocess.run(["umount", str(mnt)], capture_output=True, timeout=30)

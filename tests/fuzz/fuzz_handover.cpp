@@ -15,9 +15,16 @@ namespace {
 constexpr char path[] = "D:\\W\\A.BAK";
 
 bool same(const HandedEntry &a, const HandedEntry &b) {
-    return a.device == b.device && a.inode == b.inode && a.dir_inode == b.dir_inode &&
-           a.alone == b.alone && a.kind == b.kind && a.listed.seconds == b.listed.seconds &&
-           a.listed.nanoseconds == b.listed.nanoseconds;
+    const DosFileIdentity &f = a.file;
+    const DosFileIdentity &g = b.file;
+    return a.dir_device == b.dir_device && a.dir_inode == b.dir_inode && a.alone == b.alone &&
+           f.device == g.device && f.inode == g.inode && f.kind == g.kind &&
+           f.handle_type == g.handle_type && f.handle_length == g.handle_length &&
+           std::memcmp(f.handle, g.handle, f.handle_length) == 0 &&
+           f.changed.seconds == g.changed.seconds &&
+           f.changed.nanoseconds == g.changed.nanoseconds && f.born_kept == g.born_kept &&
+           f.born.seconds == g.born.seconds && f.born.nanoseconds == g.born.nanoseconds &&
+           f.size == g.size;
 }
 
 } // namespace
@@ -39,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     require(host_path > text.c_str() && host_path < text.c_str() + text.size());
-    require(entry.alone <= 1 && entry.kind <= handed_other);
-    require(entry.listed.seconds >= 0 && entry.listed.nanoseconds < 1000000000U);
+    require(entry.alone <= 1 && entry.file.kind <= handed_other);
+    require(entry.file.handle_length <= dos_handle_room);
+    require(entry.file.changed.nanoseconds < 1000000000U && entry.file.born.nanoseconds < 1000000000U);
 
     const std::string host(host_path);
     const std::size_t slash = host.rfind('/');

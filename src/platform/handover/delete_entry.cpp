@@ -1,6 +1,7 @@
 // DEL of one file. The entry is looked up by DOS name in its directory, reached one
-// component at a time without following links, and removed with unlinkat on that
-// directory's descriptor: a directory swapped for a link meanwhile cannot redirect it.
+// component at a time without following links, or reached as the hand-over names it and
+// checked to be the file offered, and removed with unlinkat on that directory's
+// descriptor: a directory swapped for a link meanwhile cannot redirect it.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,6 +22,20 @@ namespace {
 int refuse(int error) {
     dos_errno = error;
     return -1;
+}
+
+// The one place an entry is removed, once every check has passed: it is the file offered
+// where a hand-over named one, a non-directory, and writable or a link. On a protected
+// drive it goes to the Trash instead. Between the last check and the unlink the name can
+// still be exchanged by whoever may write the directory (Linux unlinks by name only).
+int remove_checked_entry(const ReachedEntry &entry, const char *full_path) {
+    if (dos_sentry_guards(entry.parent.drive)) {
+        return sentry_move_entry(&entry, full_path);
+    }
+    if (unlinkat(entry.parent.fd, entry.host_name, 0) != 0) {
+        return refuse(errno == ENOENT ? dos_file_not_found : dos_access_denied);
+    }
+    return 0;
 }
 
 } // namespace
@@ -49,12 +64,5 @@ int dos_delete_file(const char *path) {
     if (entry.kind != entry_file || (!S_ISLNK(entry.mode) && (entry.mode & S_IWUSR) == 0)) {
         return refuse(dos_access_denied);
     }
-    // The identity is checked: on a protected drive the entry goes to the Trash instead.
-    if (dos_sentry_guards(entry.parent.drive)) {
-        return sentry_move_entry(&entry, full);
-    }
-    if (unlinkat(entry.parent.fd, entry.host_name, 0) != 0) {
-        return refuse(errno == ENOENT ? dos_file_not_found : dos_access_denied);
-    }
-    return 0;
+    return remove_checked_entry(entry, full);
 }

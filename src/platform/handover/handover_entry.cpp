@@ -2,8 +2,9 @@
 // host path the program listed it under instead of by reading every directory on the way.
 // As with the program's own remembered paths, the directory is opened below the drive's
 // root with no link followed and trusted only while it is the inode listed; each host name
-// on the way must bear the DOS name the path gives it, and the entry must be the inode the
-// program listed, made before the listing began. The name's uniqueness is the program's
+// on the way must bear the DOS name the path gives it, and the entry must still be the file
+// the program offered (its own device and inode, and its handle or stamps). The name's
+// uniqueness is the program's
 // word (it watched the directory from before its listing, and hands the watch over, so a
 // name come in since is seen); where it does not vouch for it,
 // or the entry is not under its listed host name, the name is looked up in that directory
@@ -26,9 +27,9 @@
 #include <unistd.h>
 
 #include "platform/drives/drives.h"
+#include "platform/handover/file_identity.h"
 #include "platform/handover/handover_text.h"
 #include "platform/handover/short_name_check.h"
-#include "platform/listing/listing_time.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ int open_listed_dir(int root_fd, const char *host_dir, const char *full_path,
     }
     struct stat status;
     if (fd >= 0 &&
-        (fstat(fd, &status) != 0 || static_cast<std::uint64_t>(status.st_dev) != handover.device ||
+        (fstat(fd, &status) != 0 ||
+         static_cast<std::uint64_t>(status.st_dev) != handover.dir_device ||
          static_cast<std::uint64_t>(status.st_ino) != handover.dir_inode)) {
         close(fd);
         fd = -1;
@@ -119,31 +121,12 @@ bool handed_watch_quiet() {
     return ioctl(watch, FIONREAD, &waiting) == 0 && waiting == 0;
 }
 
-// The status of host_name in dir_fd, its link not followed, with what tells the entry
-// listed from one made since; false when it cannot be read.
-bool entry_status(int dir_fd, const char *host_name, struct statx *status) {
-    constexpr unsigned needed = STATX_TYPE | STATX_MODE | STATX_INO;
-    if (statx(dir_fd, host_name, AT_SYMLINK_NOFOLLOW, needed | listing_time_fields, status) != 0) {
-        return false;
-    }
-    return (status->stx_mask & needed) == needed;
-}
-
-// Whether an entry's status is that of the entry listed: its inode and kind, and made
-// before the listing began, since a freed inode number is soon given again, often to the
-// file made in the name's place. Of its identity the inode alone is compared: within the
-// directory listed only a mount point, never deleted, is on another device, and some file
-// systems give files a device of their own.
-bool is_listed_entry(const struct statx &status, const HandedEntry &handover) {
-    const std::uint64_t kind = handed_kind_of_mode(status.stx_mode);
-    return status.stx_ino == handover.inode && kind == handover.kind &&
-           !made_since_listing(status, handover.listed);
-}
-
-// The status of host_name in dir_fd when it is the entry listed; false otherwise.
-bool is_entry_listed(int dir_fd, const char *host_name, const HandedEntry &handover,
-                     struct statx *status) {
-    return entry_status(dir_fd, host_name, status) && is_listed_entry(*status, handover);
+// Whether host_name in dir_fd is the file offered, with what was read of it in *now. A
+// file made anew in its place bears another handle, or later stamps; one renamed over it
+// from another layer of an overlay may bear its inode number, on another device.
+bool is_offered_file(int dir_fd, const char *host_name, const HandedEntry &handover,
+                     DosFileIdentity *now) {
+    return name_bearing(dir_fd, host_name, handover.file, now) == bears_the_file;
 }
 
 } // namespace
@@ -197,19 +180,19 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
         dos_errno = dos_path_not_found;
         return -1;
     }
-    struct statx status;
+    DosFileIdentity now;
     char found[host_name_room];
     if (handover.alone != 1 || !handed_watch_quiet() ||
-        !is_entry_listed(held_dir, host_name, handover, &status)) {
+        !is_offered_file(held_dir, host_name, handover, &now)) {
         // Not vouched for, or not the entry listed under its listed host name: the name is
         // looked up in the listed directory alone, with resolution's refusals.
         if (resolve_lookup_one(held_dir, offset, name + 1, found) != 0) {
             return -1;
         }
-        // What bears the name now is not the entry confirmed (a file renamed over it, a
-        // link put in its place, a file made anew that was given its inode number): it
-        // was never listed, so it stays.
-        if (!is_entry_listed(held_dir, found, handover, &status)) {
+        // What bears the name now is not the file offered (a file renamed over it, a link
+        // put in its place, a file made anew that was given its inode number): it was
+        // never offered, so it stays.
+        if (!is_offered_file(held_dir, found, handover, &now)) {
             dos_errno = dos_file_not_found;
             return -1;
         }
@@ -219,11 +202,11 @@ int handover_entry(const char *full_path, ReachedEntry *out) {
                    drive,
                    dir_length == 0 ? 1 : 0,
                    held_host_dir,
-                   static_cast<dev_t>(handover.device),
+                   static_cast<dev_t>(handover.dir_device),
                    static_cast<ino_t>(handover.dir_inode),
                    nullptr};
     std::memcpy(out->host_name, host_name, std::strlen(host_name) + 1);
-    out->kind = S_ISDIR(status.stx_mode) ? entry_directory : entry_file;
-    out->mode = status.stx_mode;
+    out->kind = S_ISDIR(now.mode) ? entry_directory : entry_file;
+    out->mode = static_cast<mode_t>(now.mode);
     return 1;
 }

@@ -1,21 +1,21 @@
-// The text of the handover (handover.h): "DOS path|device|inode|directory's inode|alone|
-// kind|listing start|host path", numbers in decimal, the listing's start as seconds, '.'
-// and nine digits of nanoseconds, the host path below the drive's root last (a host name
-// may hold '|').
+// The text of the handover (handover.h): "DOS path|directory's device|directory's inode|
+// alone|device|inode|kind|handle|status change|birth|size|host path". Numbers are decimal;
+// the device and inode are the entry's own; the handle is "-" where none is trusted, else
+// its type, ':' and its bytes in hex; a time is seconds, '.' and nine digits of
+// nanoseconds, the birth "-" where the file system keeps none; the host path below the
+// drive's root comes last, since a host name may hold '|'.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/listing/listing_time.h"
+#include "platform/dos_offer.h"
 
 struct HandedEntry {
-    std::uint64_t device;
-    std::uint64_t inode;
+    std::uint64_t dir_device;
     std::uint64_t dir_inode;
     std::uint64_t alone; // 1: the name was the only one of its kind, as the program saw
-    std::uint64_t kind;  // a HandedKind
-    ListingStart listed; // when the directory's listing began
+    DosFileIdentity file; // its link count is not handed over
 };
 
 enum HandoverReading : int {

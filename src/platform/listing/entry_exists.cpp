@@ -1,17 +1,12 @@
-// Whether a DOS path names an entry now; asked after every deletion, so the entry find
-// just reported is answered with one fstatat on the directory still open.
+// Whether a DOS path names an entry now, by resolving its directory and looking the name
+// up there.
 #include "platform/dos.h"
-#include "platform/listing/find_reported.h"
 #include "platform/resolve/resolve.h"
 
 int dos_entry_exists(const char *path) {
     char full[dos_max_path];
     if (dos_full_path_text(path, full, sizeof full) != 0) {
         return -1;
-    }
-    const int quick = find_reported_exists(full);
-    if (quick >= 0) {
-        return quick;
     }
     ReachedDir parent;
     const char *name = resolve_parent(full, &parent);

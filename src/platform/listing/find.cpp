@@ -13,8 +13,6 @@
 #include "platform/names/dos_paths.h"
 #include "platform/listing/find_listing.h"
 #include "platform/listing/find_open.h"
-#include "platform/listing/find_reported.h"
-#include "platform/listing/listing_time.h"
 #include "platform/listing/memo_listing.h"
 #include "platform/readahead/read_ahead.h"
 #include "platform/resolve/resolve.h"
@@ -25,17 +23,6 @@ namespace {
 // A directory this big is watched while it is listed, so that the interpreter can be told
 // which entry to delete instead of reading it all again; a smaller one it reads quickly.
 constexpr std::uint64_t watched_dir_bytes = 64 * 1024;
-
-// The entry that find last put in a record, by its listing's serial and position: the
-// entry a deletion is asked for next. While its listing is open, the interpreter is told
-// which entry it is (find_handover), and whether it is still there after the deletion is
-// one fstatat on the directory the listing kept (find_reported_exists) rather than a
-// reading of the whole directory after each deletion.
-struct LastReported {
-    std::uint32_t serial;
-    std::size_t index;
-};
-LastReported last_reported = {0, 0};
 
 constexpr unsigned char record_mark[4] = {'K', 'V', 'F', 'R'};
 constexpr int always_listed = attr_read_only | attr_archive;
@@ -92,7 +79,6 @@ void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t nex
     record->date = entry.date;
     record->size = entry.size;
     std::memcpy(record->name, entry.dos_name, sizeof record->name);
-    last_reported = {find->serial, next - 1};
 }
 
 // A listed DOS name's length, from the NULs that pad it to its room: the first zero byte
@@ -202,11 +188,9 @@ char *copy_text(const char *text) {
 }
 
 // Reads the directory into the find: watched before it is read, so that nothing can come
-// in unseen, and timed before it is read, so that whatever is made after an entry was read
-// counts as made since. 0, or -1 with dos_errno set and nothing held.
+// in unseen. 0, or -1 with dos_errno set and nothing held.
 int read_watched(const ReachedDir &dir, ListingDepth depth, bool watched, OpenFind *find) {
     find->watch = watched ? dir_watch_start(dir.fd) : -1;
-    find->listed = listing_start_now();
     if (listing_read(&dir, depth, &find->listing) != 0) {
         dir_watch_stop(find->watch);
         find->watch = -1;
@@ -379,10 +363,6 @@ int dos_find_host_dir(const FindRecord *record, const char **host_dir) {
     return 0;
 }
 
-void find_forget_reported() {
-    last_reported = {0, 0};
-}
-
 OpenFind *find_open_of(const FindRecord *record) {
     if (std::memcmp(record->reserved, record_mark, sizeof record_mark) != 0) {
         return nullptr;
@@ -404,22 +384,3 @@ const ListedEntry *find_entry_of(const FindRecord *record, const OpenFind **find
     }
     return &(*find)->listing.entries[next - 1];
 }
-
-const ListedEntry *find_last_reported(const char *dos_path, const OpenFind **find) {
-    *find = open_finds;
-    while (*find != nullptr && (*find)->serial != last_reported.serial) {
-        *find = (*find)->next;
-    }
-    if (*find == nullptr || last_reported.index >= (*find)->listing.count) {
-        return nullptr;
-    }
-    const ListedEntry &entry = (*find)->listing.entries[last_reported.index];
-    const std::size_t dir_length = std::strlen((*find)->dir);
-    const char *name = dos_path + dir_length;
-    if (std::strncmp(dos_path, (*find)->dir, dir_length) != 0 || name[0] != '\\' ||
-        std::strcmp(name + 1, entry.dos_name) != 0) {
-        return nullptr;
-    }
-    return &entry;
-}
-

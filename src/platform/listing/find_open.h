@@ -1,5 +1,5 @@
 // The listings find first keeps open until find next reports their end, for the checks
-// a deletion makes on the entry find reported (find_checks.cpp); find.cpp owns them.
+// a deletion makes on the entry a record reports (find_checks.cpp); find.cpp owns them.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
 #include "platform/listing/find_listing.h"
-#include "platform/listing/listing_time.h"
 
 // A listing in progress; the record names it by its serial number, never by address, so
 // a stale or foreign record cannot reach freed memory.
@@ -22,7 +21,6 @@ struct OpenFind {
     int drive;
     char *host_path;     // the listed directory's below its drive's root
     int watch;           // names coming in since the listing began, for a big directory; else -1
-    ListingStart listed; // when the listing began: what was made since was not listed
     Listing listing;
 };
 
@@ -31,7 +29,3 @@ OpenFind *find_open_of(const FindRecord *record);
 
 // The listed entry behind a record, while its listing is open; null otherwise.
 const ListedEntry *find_entry_of(const FindRecord *record, const OpenFind **find);
-
-// The entry find last reported, when its listing is still open and dos_path (a full DOS
-// path) names it; null otherwise.
-const ListedEntry *find_last_reported(const char *dos_path, const OpenFind **find);

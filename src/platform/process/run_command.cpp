@@ -114,8 +114,8 @@ int dos_run_command_quietly(const char *command) {
     return run_command(command, {child_output_discarded, nullptr, -1});
 }
 
-int dos_run_delete_quietly(const char *command, const char *dos_path) {
-    const DeletionHandover handover = dos_deletion_handover(dos_path);
-    return run_command(command,
-                       {child_output_discarded, handover.environment_entry, handover.descriptor});
+int dos_run_handed_delete(const char *command, const DeletionHandover &handover) {
+    const ChildSetup setup = {child_output_discarded, handover.environment_entry,
+                              handover.descriptor};
+    return run_command(command, setup);
 }

@@ -34,6 +34,9 @@ void act_as_child(const char *command_line, ChildOutput output) {
 } // namespace
 
 ChildRun platform_run_child(const char *path, char *const argv[], const ChildSetup &setup) {
+    if (test_state.before_child != nullptr) {
+        test_state.before_child();
+    }
     const char *command_line = argv[1] != nullptr && argv[2] != nullptr ? argv[2] : "";
     test_state.commands.emplace_back(command_line);
     test_state.handovers.emplace_back(setup.handover != nullptr ? setup.handover : "");

@@ -2,7 +2,6 @@
 #include "platform/console/key_ahead.h"
 #include "platform/drives/drives.h"
 #include "platform/resolve/dirent_trust.h"
-#include "platform/listing/find_reported.h"
 #include "platform/resolve/mount_table.h"
 #include "platform/resolve/name_memo.h"
 #include "platform/resolve/resolve.h"
@@ -19,6 +18,7 @@ void test_platform_reset() {
     test_state.child_mode = child_run_real;
     test_state.child_action = nullptr;
     test_state.child_exit = 0;
+    test_state.before_child = nullptr;
     test_state.commands.clear();
     test_state.handovers.clear();
     test_state.dup_successes_left = -1;
@@ -41,6 +41,10 @@ void test_platform_fail_alloc_after(long successes) {
 void test_platform_set_clock(std::int32_t milliseconds) {
     test_state.fixed_clock = true;
     test_state.clock_ms = milliseconds;
+}
+
+void test_platform_before_child(void (*action)()) {
+    test_state.before_child = action;
 }
 
 void test_platform_set_child_exit(int code) {
@@ -74,7 +78,6 @@ void test_platform_forget_names() {
     mount_table_forget();
     dirent_trust_forget();
     short_names_forget();
-    find_forget_reported();
 }
 
 void test_platform_forget_keys() {

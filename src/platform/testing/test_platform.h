@@ -24,6 +24,8 @@ void test_platform_set_child_mode(TestChildMode mode);
 void test_platform_on_child(void (*action)(const char *command_line));
 // The exit code a recorded child ends with (0 after a reset).
 void test_platform_set_child_exit(int code);
+// Called as each child is started, before anything of the start (null after every reset).
+void test_platform_before_child(void (*action)());
 // The command lines of every child started (or refused) since the last reset.
 const std::vector<std::string> &test_platform_commands();
 // The entry handed to each of those children ("DOSDELETE=..."), "" where none was.

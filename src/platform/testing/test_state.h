@@ -11,6 +11,7 @@ struct TestPlatformState {
     void (*child_action)(const char *command_line) = nullptr;
     int child_exit = 0;          // what a recorded child ends with
     bool child_ran_real = false; // the last child ran on the host
+    void (*before_child)() = nullptr;
     std::vector<std::string> commands;
     std::vector<std::string> handovers;
     long dup_successes_left = -1;

@@ -1,6 +1,6 @@
-// Deleting one file through DEL: the command line as recorded, the answer told by whether
-// the file is gone afterwards, and standard output on the null device for the command's
-// run only, whatever fails.
+// Deleting one file through DEL: the command line as built and recorded, the answer told
+// by whether the file offered is gone afterwards, and standard output on the null device
+// for the command's run only, whatever fails.
 #include "app/run_end.h"
 #include "search/delete_file.h"
 
@@ -19,6 +19,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dos_offer.h"
 #include "search_drive.h"
 #include "stdout_capture.h"
 
@@ -40,30 +41,101 @@ void interpreter_notes_output(const char *command_line) {
     interpreter_deletes(command_line);
 }
 
+// The command line for dir + name, or "" where none is built.
+std::string command_for(const char *dir, const char *name) {
+    char path[dos_max_path];
+    char command[delete_command_room];
+    return delete_command(dir, name, path, command) == 1 ? std::string(command) : "";
+}
+
+// Lists dir, offers name as the walk does, and deletes it: delete_file_via_shell's answer,
+// or -1 where the listing does not report the name.
+int offered_delete(const std::string &dir, const char *name) {
+    const std::string pattern = dir + "*.*";
+    FindRecord record;
+    int found = dos_find_first(pattern.c_str(), attr_hidden | attr_system, &record);
+    while (found == 0 && std::string(record.name) != name) {
+        found = dos_find_next(&record);
+    }
+    if (found != 0) {
+        return -1;
+    }
+    DosOffer offer;
+    dos_find_offer(&record, &offer);
+    const int result = delete_file_via_shell(dir.c_str(), name, record, offer);
+    dos_offer_release(&offer);
+    while (dos_find_next(&record) == 0) {
+    }
+    return result;
+}
+
 class DeleteFile : public SearchTest {};
 
 TEST_F(DeleteFile, RunsDelOnTheDirectoryAndName) {
-    delete_file_via_shell("C:\\DOS\\", "OLD.BAK");
-    EXPECT_EQ(test_platform_commands(), Commands{"DEL C:\\DOS\\OLD.BAK"});
+    EXPECT_EQ(command_for("C:\\DOS\\", "OLD.BAK"), "DEL C:\\DOS\\OLD.BAK");
+    make_host_file(host_dir + "/OLD.BAK");
+    EXPECT_EQ(offered_delete(dos_dir, "OLD.BAK"), 1);
+    EXPECT_EQ(test_platform_commands(), Commands{"DEL " + dos_dir + "OLD.BAK"});
 }
 
 TEST_F(DeleteFile, ABareDriveNamesItsRoot) {
     make_host_file(drive_a_root() + "/X.TXT");
-    EXPECT_EQ(delete_file_via_shell("A:", "X.TXT"), 1);
+    EXPECT_EQ(offered_delete("A:", "X.TXT"), 1);
     EXPECT_EQ(test_platform_commands(), Commands{"DEL A:\\X.TXT"});
     EXPECT_FALSE(host_exists(drive_a_root() + "/X.TXT"));
 }
 
 TEST_F(DeleteFile, AnswersOneOnlyWhenTheFileIsGone) {
     make_host_file(host_dir + "/OLD.BAK");
-    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "OLD.BAK"), 1);
+    EXPECT_EQ(offered_delete(dos_dir, "OLD.BAK"), 1);
     EXPECT_FALSE(host_exists(host_dir + "/OLD.BAK"));
+}
+
+// Our interpreter ends with 0 only once its unlink of the file offered succeeded: any
+// other status is no deletion, though the name is gone (the file renamed away meanwhile).
+void interpreter_renames_it_away(const char *command_line) {
+    const std::string file = host_path_of(path_of_command(command_line));
+    ASSERT_EQ(std::rename(file.c_str(), (file + ".AWAY").c_str()), 0);
+}
+
+TEST_F(DeleteFile, AnswersZeroWhenTheInterpreterEndsWithAnError) {
+    test_platform_on_child(interpreter_renames_it_away);
+    test_platform_set_child_exit(2);
+    make_host_file(host_dir + "/GONE.BAK");
+    EXPECT_EQ(offered_delete(dos_dir, "GONE.BAK"), 0);
+    EXPECT_TRUE(host_exists(host_dir + "/GONE.BAK.AWAY"));
+}
+
+// With 0, the file must also have lost its link: renamed away, it kept it.
+TEST_F(DeleteFile, AnswersZeroWhenTheFileKeptItsLink) {
+    test_platform_on_child(interpreter_renames_it_away);
+    make_host_file(host_dir + "/KEPT.BAK");
+    EXPECT_EQ(offered_delete(dos_dir, "KEPT.BAK"), 0);
+    EXPECT_TRUE(host_exists(host_dir + "/KEPT.BAK.AWAY"));
+}
+
+// A file put in the offered file's place before the DEL is never handed to any interpreter.
+TEST_F(DeleteFile, RunsNothingWhenTheNameNoLongerBearsTheFileOffered) {
+    make_host_file(host_dir + "/SWAP.BAK");
+    FindRecord record;
+    int found = dos_find_first((dos_dir + "*.*").c_str(), 0, &record);
+    ASSERT_EQ(found, 0);
+    DosOffer offer;
+    ASSERT_EQ(dos_find_offer(&record, &offer), 0);
+    make_host_file(host_dir + "/OTHER");
+    ASSERT_EQ(std::rename((host_dir + "/OTHER").c_str(), (host_dir + "/SWAP.BAK").c_str()), 0);
+    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "SWAP.BAK", record, offer), 0);
+    dos_offer_release(&offer);
+    EXPECT_TRUE(test_platform_commands().empty());
+    EXPECT_TRUE(host_exists(host_dir + "/SWAP.BAK"));
+    while (dos_find_next(&record) == 0) {
+    }
 }
 
 TEST_F(DeleteFile, AnswersZeroWhenTheInterpreterLeavesTheFile) {
     test_platform_on_child(interpreter_refuses);
     make_host_file(host_dir + "/KEEP.ME");
-    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "KEEP.ME"), 0);
+    EXPECT_EQ(offered_delete(dos_dir, "KEEP.ME"), 0);
     EXPECT_EQ(test_platform_commands().size(), 1u);
     EXPECT_TRUE(host_exists(host_dir + "/KEEP.ME"));
 }
@@ -71,7 +143,7 @@ TEST_F(DeleteFile, AnswersZeroWhenTheInterpreterLeavesTheFile) {
 TEST_F(DeleteFile, AnswersZeroWhenTheInterpreterCannotStart) {
     test_platform_set_child_mode(child_fail_start);
     make_host_file(host_dir + "/KEEP.ME");
-    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "KEEP.ME"), 0);
+    EXPECT_EQ(offered_delete(dos_dir, "KEEP.ME"), 0);
     EXPECT_TRUE(host_exists(host_dir + "/KEEP.ME"));
 }
 
@@ -80,13 +152,15 @@ TEST_F(DeleteFile, AnswersZeroForANameTwoEntriesBear) {
     test_platform_on_child(interpreter_refuses);
     make_host_file(host_dir + "/old.bak");
     make_host_file(host_dir + "/OLD.BAK");
-    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "OLD.BAK"), 0);
+    EXPECT_EQ(offered_delete(dos_dir, "OLD.BAK"), 0);
+    EXPECT_TRUE(host_exists(host_dir + "/old.bak"));
+    EXPECT_TRUE(host_exists(host_dir + "/OLD.BAK"));
 }
 
 TEST_F(DeleteFile, AnswersZeroWhenTheFileCannotBeLookedFor) {
     test_platform_on_child(interpreter_moves_the_directory);
     make_host_file(host_dir + "/KEEP.ME");
-    EXPECT_EQ(delete_file_via_shell(dos_dir.c_str(), "KEEP.ME"), 0);
+    EXPECT_EQ(offered_delete(dos_dir, "KEEP.ME"), 0);
     EXPECT_TRUE(host_exists(host_dir + ".OLD/KEEP.ME"));
 }
 
@@ -121,36 +195,33 @@ class DeleteFileQuoting : public DeleteFile, public testing::WithParamInterface<
 
 TEST_P(DeleteFileQuoting, KeepsThePathOneParameter) {
     const QuoteCase &c = GetParam();
-    delete_file_via_shell(c.dir, c.name);
-    EXPECT_EQ(test_platform_commands(), Commands{c.command});
+    EXPECT_EQ(command_for(c.dir, c.name), c.command);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeleteFileQuoting, testing::ValuesIn(quote_cases),
                          NamedBy<&QuoteCase::name>());
 
 TEST_F(DeleteFile, RefusesAPathWithADoubleQuote) {
-    EXPECT_EQ(delete_file_via_shell("A:\\A\"B\\", "X"), 0);
-    EXPECT_TRUE(test_platform_commands().empty());
+    EXPECT_EQ(command_for("A:\\A\"B\\", "X"), "");
 }
 
 // 79 characters is the longest DOS path; one more is refused rather than cut.
 TEST_F(DeleteFile, RefusesAPathOverSeventyNineCharacters) {
     const std::string dir = "A:\\" + std::string(63, 'D') + "\\"; // 67 characters
-    delete_file_via_shell(dir.c_str(), "ABCDEFGH.TXT");
-    EXPECT_EQ(test_platform_commands(), Commands{"DEL " + dir + "ABCDEFGH.TXT"});
+    EXPECT_EQ(command_for(dir.c_str(), "ABCDEFGH.TXT"), "DEL " + dir + "ABCDEFGH.TXT");
     const std::string longer = "A:\\" + std::string(64, 'D') + "\\";
-    EXPECT_EQ(delete_file_via_shell(longer.c_str(), "ABCDEFGH.TXT"), 0);
+    EXPECT_EQ(command_for(longer.c_str(), "ABCDEFGH.TXT"), "");
     const std::string unended = "A:\\" + std::string(64, 'D');
-    EXPECT_EQ(delete_file_via_shell(unended.c_str(), "ABCDEFGH.TXT"), 0);
-    EXPECT_EQ(test_platform_commands().size(), 1u);
+    EXPECT_EQ(command_for(unended.c_str(), "ABCDEFGH.TXT"), "");
 }
 
 TEST_F(DeleteFile, CommandRunsWithStandardOutputOnTheNullDevice) {
     test_platform_on_child(interpreter_notes_output);
     child_output_on_null = false;
+    make_host_file(host_dir + "/X.TXT");
     const std::string out = capture_stdout([&] {
         con_printf("before");
-        delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+        EXPECT_EQ(offered_delete(dos_dir, "X.TXT"), 1);
         EXPECT_FALSE(is_null_device(1));
         con_printf("after");
     });
@@ -160,9 +231,10 @@ TEST_F(DeleteFile, CommandRunsWithStandardOutputOnTheNullDevice) {
 
 // Everything printed before is written out before the device changes under the stream.
 TEST_F(DeleteFile, WritesOutPendingOutputBeforeRedirecting) {
+    make_host_file(host_dir + "/X.TXT");
     const std::string out = capture_stdout([&] {
         con_printf("\nA:\\X (Y/N/Q)? ");
-        delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+        EXPECT_EQ(offered_delete(dos_dir, "X.TXT"), 1);
     });
     EXPECT_EQ(out, "\nA:\\X (Y/N/Q)? ");
 }
@@ -175,7 +247,7 @@ TEST_F(DeleteFile, RunsUnredirectedWhenTheHandleCannotBeDuplicated) {
     int result = -1;
     const std::string out = capture_stdout([&] {
         con_printf("before");
-        result = delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+        result = offered_delete(dos_dir, "X.TXT");
         con_printf("after");
     });
     EXPECT_FALSE(child_output_on_null);
@@ -204,10 +276,12 @@ TEST_F(DeleteFile, RunsUnredirectedWhenTheNullDeviceCannotBeOpened) {
     int result = -1;
     const std::string out = capture_stdout([&] {
         con_printf("before");
-        for (int handle; (handle = dup(2)) >= 0;) {
-            handles_taken.push_back(handle);
-        }
-        result = delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+        test_platform_before_child([] {
+            for (int handle; (handle = dup(2)) >= 0;) {
+                handles_taken.push_back(handle);
+            }
+        });
+        result = offered_delete(dos_dir, "X.TXT");
         con_printf("after");
     });
     for (int handle : handles_taken) {
@@ -229,12 +303,13 @@ void interpreter_is_interrupted(const char *) {
 
 TEST_F(DeleteFile, CtrlBreakDuringTheCommandIsToldOnStandardOutput) {
     test_platform_on_child(interpreter_is_interrupted);
+    make_host_file(host_dir + "/X.TXT");
     int status = -1;
     const std::string out = capture_stdout([&] {
         const pid_t pid = fork();
         if (pid == 0) {
             dos_set_interrupt_handler(handle_ctrl_break);
-            delete_file_via_shell(dos_dir.c_str(), "X.TXT");
+            offered_delete(dos_dir, "X.TXT");
             con_printf("returned");
             con_flush();
             _exit(9);

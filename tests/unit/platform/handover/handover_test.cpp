@@ -1,7 +1,7 @@
-// The entry handed from the program to the interpreter: its directory for the entry a
-// listing still open reported, and its inode too when it was alone under its DOS name in a
-// big directory that nothing came into since; taken by the interpreter only for that path,
-// those DOS names and those inodes, else it resolves by listing as ever.
+// The entry handed from the program to the interpreter: its directory and the file's
+// identity as fixed at its offer, the name vouched alone when it was alone under its DOS
+// name in a big directory that nothing came into since; taken by the interpreter only for
+// that path and those DOS names, and only the file that still bears that identity goes.
 #include "platform/dos.h"
 #include "platform/dos_delete.h"
 
@@ -14,8 +14,12 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include "platform/dos_offer.h"
 #include "platform/drive_fixture.h"
 #include "platform/handover/handover.h"
 #include "test_platform.h"
@@ -46,68 +50,85 @@ std::string text_of(const std::string &path) {
     return text;
 }
 
+std::string number(unsigned long long value) {
+    return std::to_string(value);
+}
+
 std::string inode_text(const std::string &host_path) {
     struct stat status {};
     lstat(host_path.c_str(), &status);
-    return std::to_string(static_cast<unsigned long long>(status.st_ino));
+    return number(status.st_ino);
 }
 
-// "device|inode|directory's inode" of a file on drive D:, as the handover gives them.
-std::string identity_text(const std::string &host_path) {
+// "device|inode" of the directory of a file, as the handover gives them.
+std::string dir_text(const std::string &host_path) {
     struct stat status {};
-    lstat(host_path.c_str(), &status);
-    return std::to_string(static_cast<unsigned long long>(status.st_dev)) + "|" +
-           inode_text(host_path) + "|" + inode_text(host_path.substr(0, host_path.rfind('/')));
+    lstat(host_path.substr(0, host_path.rfind('/')).c_str(), &status);
+    return number(status.st_dev) + "|" + number(status.st_ino);
 }
 
-// A time as the handover gives a listing's start.
-std::string time_text(const timespec &at) {
+std::string time_text(const struct statx_timestamp &at) {
     char text[48];
-    std::snprintf(text, sizeof text, "%lld.%09ld", static_cast<long long>(at.tv_sec), at.tv_nsec);
+    std::snprintf(text, sizeof text, "%lld.%09u", static_cast<long long>(at.tv_sec), at.tv_nsec);
     return text;
 }
 
-timespec real_now() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now;
+// The file handle, as "type:hex", where the file system is one whose handles are trusted;
+// "-" elsewhere.
+std::string handle_text(const std::string &host_path) {
+    struct statfs where {};
+    statfs(host_path.c_str(), &where);
+    const auto type = static_cast<unsigned long>(where.f_type);
+    if (type != 0xEF53 && type != 0x58465342 && type != 0x9123683E && type != 0x01021994 &&
+        type != 0xF2F52010) {
+        return "-";
+    }
+    struct {
+        unsigned int bytes;
+        int type;
+        unsigned char value[128];
+    } handle{128, 0, {}};
+    int mount_id = 0;
+    const int fd = open(host_path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const long got =
+        syscall(SYS_name_to_handle_at, fd, "", &handle, &mount_id, AT_EMPTY_PATH);
+    close(fd);
+    if (got != 0) {
+        return "-";
+    }
+    std::string text = std::to_string(handle.type) + ":";
+    for (unsigned int i = 0; i < handle.bytes; ++i) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", handle.value[i]);
+        text += hex;
+    }
+    return text;
 }
 
-// Waits until the coarse clock that file systems stamp files from has passed `at`, so that
-// a file made next is stamped later than it.
-void wait_for_stamps_past(const timespec &at) {
-    for (timespec coarse = at;
-         coarse.tv_sec < at.tv_sec || (coarse.tv_sec == at.tv_sec && coarse.tv_nsec <= at.tv_nsec);
-         usleep(1000)) {
-        clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
-    }
+// The parts of a file's identity as the handover gives them, by the names the cases use.
+struct FileFields {
+    std::string device, inode, kind, handle, change, birth, size;
+};
+
+FileFields file_fields(const std::string &host_path) {
+    struct statx status {};
+    statx(AT_FDCWD, host_path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+          &status);
+    const bool born = (status.stx_mask & STATX_BTIME) != 0;
+    return {number(makedev(status.stx_dev_major, status.stx_dev_minor)),
+            number(status.stx_ino),
+            S_ISREG(status.stx_mode) ? "0" : S_ISLNK(status.stx_mode) ? "1" : "2",
+            handle_text(host_path),
+            time_text(status.stx_ctime),
+            born ? time_text(status.stx_btime) : "-",
+            number(status.stx_size)};
 }
 
-bool not_after(const timespec &a, const timespec &b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
-}
-
-// The handover with its listing start (the seventh field) checked to lie between before
-// and after, and put as "{listed}".
-std::string with_listing_start_marked(const std::string &text, const timespec &before,
-                                      const timespec &after) {
-    std::size_t start = 0;
-    for (int field = 0; field < 6 && start != std::string::npos; ++field) {
-        start = text.find('|', start == 0 ? 0 : start + 1);
-    }
-    const std::size_t end = start == std::string::npos ? start : text.find('|', start + 1);
-    if (end == std::string::npos) {
-        ADD_FAILURE() << "no listing start in " << text;
-        return text;
-    }
-    long long seconds = 0;
-    long nanoseconds = 0;
-    const std::string listed = text.substr(start + 1, end - start - 1);
-    EXPECT_EQ(std::sscanf(listed.c_str(), "%lld.%9ld", &seconds, &nanoseconds), 2) << listed;
-    const timespec at = {static_cast<time_t>(seconds), nanoseconds};
-    EXPECT_TRUE(not_after(before, at) && not_after(at, after)) << listed;
-    EXPECT_EQ(time_text(at), listed);
-    return text.substr(0, start + 1) + "{listed}" + text.substr(end);
+// "device|inode|kind|handle|status change|birth|size" of a file, as the handover gives it.
+std::string identity_text(const std::string &host_path) {
+    const FileFields f = file_fields(host_path);
+    return f.device + "|" + f.inode + "|" + f.kind + "|" + f.handle + "|" + f.change + "|" +
+           f.birth + "|" + f.size;
 }
 
 class Handover : public testing::Test {
@@ -145,15 +166,13 @@ class Handover : public testing::Test {
         unsetenv("DOSDELETE");
     }
 
-    // Lists dos_dir until the record holds name, then runs DEL on it the way the walker
-    // does; what the interpreter was handed, its listing start checked and marked
-    // "{listed}". act runs between the listing and the DEL.
+    // Lists dos_dir until the record holds name, offers it and runs DEL on it the way the
+    // walker does: what the interpreter was handed. act runs between the listing and the
+    // offer. The recording interpreter deletes nothing, so nothing counts as deleted.
     std::string handed_for(const std::string &dos_dir, const char *name, void (*act)() = nullptr) {
         FindRecord record_of_find;
-        const timespec before = real_now();
         int found =
             dos_find_first((dos_dir + "\\*.*").c_str(), attr_hidden | attr_system, &record_of_find);
-        const timespec after = real_now();
         while (found == 0 && std::string(record_of_find.name) != name) {
             found = dos_find_next(&record_of_find);
         }
@@ -161,29 +180,40 @@ class Handover : public testing::Test {
         if (act != nullptr) {
             act();
         }
-        const std::string path = dos_dir + "\\" + name;
+        return offered_and_handed(dos_dir + "\\" + name, &record_of_find);
+    }
+
+    // Offers the record's file and runs DEL on path; what the interpreter was handed. The
+    // listing is then read to its end.
+    std::string offered_and_handed(const std::string &path, FindRecord *record_of_find) {
+        DosOffer offer;
+        EXPECT_EQ(dos_find_offer(record_of_find, &offer), 0) << path;
+        EXPECT_EQ(offer.state, offer_sound) << path;
         std::remove(record.c_str());
-        EXPECT_EQ(dos_run_delete_quietly(("DEL " + path).c_str(), path.c_str()), 0);
-        while (found == 0) {
-            found = dos_find_next(&record_of_find);
+        EXPECT_EQ(dos_delete_offered(("DEL " + path).c_str(), path.c_str(), record_of_find, &offer),
+                  deletion_ran);
+        dos_offer_release(&offer);
+        while (dos_find_next(record_of_find) == 0) {
         }
-        return with_listing_start_marked(text_of(record), before, after);
+        return text_of(record);
     }
 
     std::string record, script, saved_comspec;
 };
 
 TEST_F(Handover, TheEntryListedAloneInABigDirectoryIsHandedOver) {
-    make_file(big_dir() + "/X.BAK");
+    const std::string file = big_dir() + "/X.BAK";
+    make_file(file);
     EXPECT_EQ(handed_for("D:\\BIG", "X.BAK"),
-              "D:\\BIG\\X.BAK|" + identity_text(big_dir() + "/X.BAK") + "|1|0|{listed}|big/X.BAK");
-    std::remove((big_dir() + "/X.BAK").c_str());
+              "D:\\BIG\\X.BAK|" + dir_text(file) + "|1|" + identity_text(file) + "|big/X.BAK");
+    std::remove(file.c_str());
 }
 
 // A walk reaches the big directory by the way its parent's listing remembered, without a
 // statx of it: it is watched all the same, so its entry alone under its name is vouched for.
 TEST_F(Handover, ABigDirectoryReachedFromItsParentsListingIsWatchedToo) {
-    make_file(big_dir() + "/W.BAK");
+    const std::string file = big_dir() + "/W.BAK";
+    make_file(file);
     constexpr int walk_attributes = attr_hidden | attr_system | attr_directory | find_names_only;
     FindRecord parent;
     DosIdentity big = {0, 0};
@@ -196,21 +226,14 @@ TEST_F(Handover, ABigDirectoryReachedFromItsParentsListingIsWatchedToo) {
     }
     ASSERT_TRUE(seen);
     FindRecord record_of_find;
-    const timespec before = real_now();
     int found = dos_find_first_of("D:\\BIG\\*.*", walk_attributes, &big, &record_of_find);
-    const timespec after = real_now();
     while (found == 0 && std::string(record_of_find.name) != "W.BAK") {
         found = dos_find_next(&record_of_find);
     }
     ASSERT_EQ(found, 0);
-    std::remove(record.c_str());
-    EXPECT_EQ(dos_run_delete_quietly("DEL D:\\BIG\\W.BAK", "D:\\BIG\\W.BAK"), 0);
-    while (found == 0) {
-        found = dos_find_next(&record_of_find);
-    }
-    EXPECT_EQ(with_listing_start_marked(text_of(record), before, after),
-              "D:\\BIG\\W.BAK|" + identity_text(big_dir() + "/W.BAK") + "|1|0|{listed}|big/W.BAK");
-    std::remove((big_dir() + "/W.BAK").c_str());
+    EXPECT_EQ(offered_and_handed("D:\\BIG\\W.BAK", &record_of_find),
+              "D:\\BIG\\W.BAK|" + dir_text(file) + "|1|" + identity_text(file) + "|big/W.BAK");
+    std::remove(file.c_str());
 }
 
 void make_twin() {
@@ -222,11 +245,11 @@ void make_other() {
 }
 
 // The entry not vouched for as alone under its name: the interpreter looks the name up
-// itself, and deletes only if it finds that entry. Listed now unless told when.
+// itself, and deletes only if it finds that file.
 std::string not_alone(const std::string &dos_path, const std::string &host_file,
-                      const std::string &host_path, const std::string &listed = "") {
-    return dos_path + "|" + identity_text(host_file) + "|0|0|" +
-           (listed.empty() ? time_text(real_now()) : listed) + "|" + host_path;
+                      const std::string &host_path) {
+    return dos_path + "|" + dir_text(host_file) + "|0|" + identity_text(host_file) + "|" +
+           host_path;
 }
 
 // A name coming into the directory after the listing began may share the DOS name: the
@@ -234,7 +257,7 @@ std::string not_alone(const std::string &dos_path, const std::string &host_file,
 TEST_F(Handover, OnlyTheDirectoryIsHandedOverOnceANameCameIntoIt) {
     make_file(big_dir() + "/Y.BAK");
     const std::string expected =
-        not_alone("D:\\BIG\\Y.BAK", big_dir() + "/Y.BAK", "big/Y.BAK", "{listed}");
+        not_alone("D:\\BIG\\Y.BAK", big_dir() + "/Y.BAK", "big/Y.BAK");
     EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_twin), expected);
     std::remove((big_dir() + "/y.bak").c_str());
     EXPECT_EQ(handed_for("D:\\BIG", "Y.BAK", make_other), expected);
@@ -246,12 +269,12 @@ TEST_F(Handover, OnlyTheDirectoryIsHandedOverForASharedNameOrASmallDirectory) {
     make_file(big_dir() + "/Z.BAK");
     make_file(big_dir() + "/z.bak");
     EXPECT_EQ(handed_for("D:\\BIG", "Z.BAK"),
-              not_alone("D:\\BIG\\Z.BAK", big_dir() + "/Z.BAK", "big/Z.BAK", "{listed}"));
+              not_alone("D:\\BIG\\Z.BAK", big_dir() + "/Z.BAK", "big/Z.BAK"));
     std::remove((big_dir() + "/Z.BAK").c_str());
     std::remove((big_dir() + "/z.bak").c_str());
     make_file(small_dir() + "/S.BAK");
     EXPECT_EQ(handed_for("D:\\SMALL", "S.BAK"),
-              not_alone("D:\\SMALL\\S.BAK", small_dir() + "/S.BAK", "small/S.BAK", "{listed}"));
+              not_alone("D:\\SMALL\\S.BAK", small_dir() + "/S.BAK", "small/S.BAK"));
 }
 
 // Given the directory alone, the interpreter lists it: a shared name is refused, a name
@@ -278,7 +301,7 @@ TEST_F(Handover, ADirectoryHandedOverIsListedForTheName) {
 
 // A handover in the program's own environment is not the program's word: never passed on.
 TEST_F(Handover, TheProgramsOwnVariableNeverReachesTheChild) {
-    setenv("DOSDELETE", "D:\\SMALL\\S.BAK|1|2|3|1|0|small/S.BAK", 1);
+    setenv("DOSDELETE", "D:\\SMALL\\S.BAK|1|2|1|3|4|0|-|1.000000000|-|1|small/S.BAK", 1);
     std::remove(record.c_str());
     ASSERT_EQ(dos_run_command_quietly("DEL D:\\SMALL\\S.BAK"), 0);
     EXPECT_EQ(text_of(record), "");
@@ -328,46 +351,76 @@ struct TakeCase {
     HandedWatch watch = watch_quiet;
 };
 
-// {ids} stands for MINE.BAK's device, inode and directory's inode, {now} for a listing
-// begun after it was made, {before} for one begun before.
+// {dir} stands for the directory's device and inode, {file} for MINE.BAK's identity, and
+// {device}, {inode}, {kind}, {handle}, {change}, {birth} and {size} for its parts.
 const TakeCase take_cases[] = {
-    {"its own path names and inodes",
-     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/take/MINE.BAK", true},
-    {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{ids}|1|0|{now}|small/take/MINE.BAK", false},
-    {"another inode", "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|1{ino}|{dir}|1|0|{now}|small/take/MINE.BAK",
+    {"its own path names and identity",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{file}|small/take/MINE.BAK", true},
+    {"another path", "D:\\SMALL\\TAKE\\OTHER.BAK|{dir}|1|{file}|small/take/MINE.BAK", false},
+    {"another inode",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{device}|1{inode}|{kind}|{handle}|{change}|{birth}|"
+     "{size}|small/take/MINE.BAK",
+     false},
+    // An overlay's other layer may hold a file of the same inode number on its device.
+    {"another device",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|1{device}|{inode}|{kind}|{handle}|{change}|{birth}|"
+     "{size}|small/take/MINE.BAK",
      false},
     // Not the directory listed: nothing in the one the path now leads to is deleted.
-    {"another directory",
-     "D:\\SMALL\\TAKE\\MINE.BAK|{dev}|{ino}|1{dir}|1|0|{now}|small/take/MINE.BAK", false,
-     dos_path_not_found},
-    {"another kind", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|1|{now}|small/take/MINE.BAK", false},
+    {"another directory", "D:\\SMALL\\TAKE\\MINE.BAK|1{dir}|1|{file}|small/take/MINE.BAK",
+     false, dos_path_not_found},
+    {"another kind",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{device}|{inode}|1|{handle}|{change}|{birth}|{size}|"
+     "small/take/MINE.BAK",
+     false},
+    // A file made anew under a freed inode number bears another handle.
+    {"another handle",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{device}|{inode}|{kind}|{other handle}|{change}|"
+     "{birth}|{size}|small/take/MINE.BAK",
+     false},
+    // Where no handle is trusted, the stamps and the size must be the ones offered.
+    {"no handle and the same stamps",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{device}|{inode}|{kind}|-|{change}|{birth}|{size}|"
+     "small/take/MINE.BAK",
+     true},
+    {"no handle and another status change",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{device}|{inode}|{kind}|-|1{change}|{birth}|{size}|"
+     "small/take/MINE.BAK",
+     false},
+    {"no handle and another birth",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{device}|{inode}|{kind}|-|{change}|1.000000000|{size}|"
+     "small/take/MINE.BAK",
+     false},
+    {"no handle and another size",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{device}|{inode}|{kind}|-|{change}|{birth}|9{size}|"
+     "small/take/MINE.BAK",
+     false},
     // Vouched alone, but the watch that would show a name come in since is not there, or
     // holds one: the interpreter lists the directory and finds the twin.
     {"vouched alone without the watch",
-     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/take/MINE.BAK", false,
-     dos_ambiguous_name, watch_absent},
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{file}|small/take/MINE.BAK", false, dos_ambiguous_name,
+     watch_absent},
     {"vouched alone with a name come in since",
-     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/take/MINE.BAK", false,
-     dos_ambiguous_name, watch_name_came_in},
-    {"not vouched as alone", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|0|0|{now}|small/take/MINE.BAK",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{file}|small/take/MINE.BAK", false, dos_ambiguous_name,
+     watch_name_came_in},
+    {"not vouched as alone", "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|0|{file}|small/take/MINE.BAK",
      false},
-    // Made after the listing began: another file that was given the inode number listed.
-    {"a listing begun before it was made",
-     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{before}|small/take/MINE.BAK", false},
     // A handover for the path that is not the program's is refused, never taken for no
     // handover at all: the name would then be resolved, and what bears it deleted.
-    {"a name of another DOS name", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/take/OTHER.BAK",
-     false, dos_file_not_found},
+    {"a name of another DOS name",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{file}|small/take/OTHER.BAK", false,
+     dos_file_not_found},
     {"a directory of another DOS name",
-     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|small/link/../take/MINE.BAK", false,
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{file}|small/link/../take/MINE.BAK", false,
      dos_file_not_found},
-    {"a path out of the drive",
-     "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|{now}|../d/small/take/MINE.BAK", false,
-     dos_file_not_found},
-    {"no word on being alone", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|2|0|{now}|small/take/MINE.BAK",
+    {"a path out of the drive", "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{file}|../d/small/take/MINE.BAK",
      false, dos_file_not_found},
-    {"no listing start", "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|1|0|small/take/MINE.BAK", false,
-     dos_file_not_found},
+    {"no word on being alone", "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|2|{file}|small/take/MINE.BAK",
+     false, dos_file_not_found},
+    {"no handle field",
+     "D:\\SMALL\\TAKE\\MINE.BAK|{dir}|1|{device}|{inode}|{kind}|{change}|{birth}|{size}|"
+     "small/take/MINE.BAK",
+     false, dos_file_not_found},
     {"no numbers", "D:\\SMALL\\TAKE\\MINE.BAK|x|y|z|small/take/MINE.BAK", false,
      dos_file_not_found},
     {"the path alone", "D:\\SMALL\\TAKE\\MINE.BAK", false, dos_file_not_found},
@@ -381,24 +434,36 @@ void replace_all(std::string &text, const std::string &from, const std::string &
 
 class HandoverTaken : public Handover, public testing::WithParamInterface<TakeCase> {};
 
-TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
+// A handle with its last byte changed, or one made up where none is trusted.
+std::string other_handle(const std::string &handle) {
+    if (handle == "-") {
+        return "1:00";
+    }
+    std::string other = handle;
+    other.back() = other.back() == '0' ? '1' : '0';
+    return other;
+}
+
+TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatFile) {
     const TakeCase &c = GetParam();
     const std::string dir = small_dir() + "/take";
     mkdir(dir.c_str(), 0755);
-    const timespec before = real_now();
-    wait_for_stamps_past(before);
     make_file(dir + "/MINE.BAK");
     make_file(dir + "/mine.bak");
     make_file(dir + "/OTHER.BAK");
+    const std::string mine = dir + "/MINE.BAK";
+    const FileFields f = file_fields(mine);
     std::string text = c.handover;
-    struct stat status {};
-    lstat((dir + "/MINE.BAK").c_str(), &status);
-    replace_all(text, "{ids}", identity_text(dir + "/MINE.BAK"));
-    replace_all(text, "{dev}", std::to_string(static_cast<unsigned long long>(status.st_dev)));
-    replace_all(text, "{ino}", inode_text(dir + "/MINE.BAK"));
-    replace_all(text, "{dir}", inode_text(dir));
-    replace_all(text, "{now}", time_text(real_now()));
-    replace_all(text, "{before}", time_text(before));
+    replace_all(text, "{dir}", dir_text(mine));
+    replace_all(text, "{file}", identity_text(mine));
+    replace_all(text, "{device}", f.device);
+    replace_all(text, "{inode}", f.inode);
+    replace_all(text, "{kind}", f.kind);
+    replace_all(text, "{other handle}", other_handle(f.handle));
+    replace_all(text, "{handle}", f.handle);
+    replace_all(text, "{change}", f.change);
+    replace_all(text, "{birth}", f.birth);
+    replace_all(text, "{size}", f.size);
     setenv("DOSDELETE", text.c_str(), 1);
     {
         const HandedWatchOf watch(c.watch, dir);
@@ -417,13 +482,10 @@ TEST_P(HandoverTaken, OnlyForThatPathThatNameAndThatInode) {
 TEST_F(Handover, TheEntryHandedOverStandsInItsDirectorysHostPath) {
     const std::string dir = small_dir() + "/take";
     mkdir(dir.c_str(), 0755);
-    const timespec before = real_now();
-    wait_for_stamps_past(before);
     make_file(dir + "/MINE.BAK");
-    std::string text = "D:\\SMALL\\TAKE\\MINE.BAK|{ids}|0|0|{now}|small/take/MINE.BAK";
-    replace_all(text, "{ids}", identity_text(dir + "/MINE.BAK"));
-    replace_all(text, "{now}", time_text(real_now()));
-    setenv("DOSDELETE", text.c_str(), 1);
+    setenv("DOSDELETE",
+           not_alone("D:\\SMALL\\TAKE\\MINE.BAK", dir + "/MINE.BAK", "small/take/MINE.BAK").c_str(),
+           1);
     ReachedEntry entry;
     ASSERT_EQ(handover_entry("D:\\SMALL\\TAKE\\MINE.BAK", &entry), 1);
     EXPECT_STREQ(entry.parent.host_path, "small/take");
@@ -449,12 +511,12 @@ TEST_F(Handover, ANameSwappedForALinkIsRefusedAndBothKept) {
     make_file(dir + "/TARGET.TXT", "keep");
     make_file(dir + "/L.BAK");
     const std::string listed = identity_text(dir + "/L.BAK");
+    const std::string listed_dir = dir_text(dir + "/L.BAK");
     std::remove((dir + "/L.BAK").c_str());
     ASSERT_EQ(symlink((dir + "/TARGET.TXT").c_str(), (dir + "/L.BAK").c_str()), 0);
-    for (const char *alone : {"|1|0|", "|0|0|"}) {
+    for (const char *alone : {"|1|", "|0|"}) {
         setenv("DOSDELETE",
-               ("D:\\SMALL\\LINK\\L.BAK|" + listed + alone + time_text(real_now()) +
-                "|small/link/L.BAK")
+               ("D:\\SMALL\\LINK\\L.BAK|" + listed_dir + alone + listed + "|small/link/L.BAK")
                    .c_str(),
                1);
         EXPECT_EQ(delete_outcome("D:\\SMALL\\LINK\\L.BAK"), dos_file_not_found) << alone;
@@ -468,42 +530,39 @@ TEST_F(Handover, ANameRenamedAwayIsNotFoundAndTheFileKept) {
     const std::string dir = small_dir() + "/moved";
     make_dir(dir);
     make_file(dir + "/M.BAK");
-    const std::string listed = identity_text(dir + "/M.BAK");
+    const std::string listed = dir_text(dir + "/M.BAK") + "|1|" + identity_text(dir + "/M.BAK");
     ASSERT_EQ(std::rename((dir + "/M.BAK").c_str(), (dir + "/N.TXT").c_str()), 0);
-    setenv("DOSDELETE",
-           ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|1|0|" + time_text(real_now()) +
-            "|small/moved/M.BAK")
-               .c_str(),
-           1);
+    setenv("DOSDELETE", ("D:\\SMALL\\MOVED\\M.BAK|" + listed + "|small/moved/M.BAK").c_str(), 1);
     EXPECT_EQ(delete_outcome("D:\\SMALL\\MOVED\\M.BAK"), dos_file_not_found);
     EXPECT_TRUE(host_exists(dir + "/N.TXT"));
 }
 
-// Deleted and made again under its name after the listing began, the new file is refused
-// even where it bears the inode number handed over (here it does, whatever number the
-// file system gave it), vouched for as alone or not; a file made before is taken.
-TEST_F(Handover, AFileMadeAnewSinceTheListingBeganIsRefusedThoughItBearsTheInodeListed) {
+// Deleted and made again under its name after its offer, the new file is refused even
+// where it bears the inode number handed over (most often it does here), vouched for as
+// alone or not; the file offered itself is taken.
+TEST_F(Handover, AFileMadeAnewSinceItsOfferIsRefusedThoughItBearsItsInodeNumber) {
     const std::string dir = small_dir() + "/anew";
     make_dir(dir);
     make_file(dir + "/OLD.BAK");
     make_file(dir + "/NEW.BAK");
-    for (const char *alone : {"|1|0|", "|0|0|"}) {
-        const timespec listed = real_now();
-        wait_for_stamps_past(listed);
-        std::remove((dir + "/NEW.BAK").c_str());
-        make_file(dir + "/NEW.BAK", "made since");
+    const std::string new_file = dir + "/NEW.BAK";
+    for (const char *alone : {"|1|", "|0|"}) {
+        const std::string offered = identity_text(new_file);
+        const std::string inode = inode_text(new_file);
+        std::remove(new_file.c_str());
+        make_file(new_file, "made since");
+        std::printf("made anew, inode number reused: %d\n", inode == inode_text(new_file));
         setenv("DOSDELETE",
-               ("D:\\SMALL\\ANEW\\NEW.BAK|" + identity_text(dir + "/NEW.BAK") + alone +
-                time_text(listed) + "|small/anew/NEW.BAK")
+               ("D:\\SMALL\\ANEW\\NEW.BAK|" + dir_text(new_file) + alone + offered +
+                "|small/anew/NEW.BAK")
                    .c_str(),
                1);
         EXPECT_EQ(delete_outcome("D:\\SMALL\\ANEW\\NEW.BAK"), dos_file_not_found) << alone;
-        EXPECT_EQ(text_of(dir + "/NEW.BAK"), "made since") << alone;
+        EXPECT_EQ(text_of(new_file), "made since") << alone;
     }
-    setenv("DOSDELETE",
-           ("D:\\SMALL\\ANEW\\OLD.BAK|" + identity_text(dir + "/OLD.BAK") + "|1|0|" +
-            time_text(real_now()) + "|small/anew/OLD.BAK")
-               .c_str(),
+    setenv("DOSDELETE", not_alone("D:\\SMALL\\ANEW\\OLD.BAK", dir + "/OLD.BAK",
+                                  "small/anew/OLD.BAK")
+                            .c_str(),
            1);
     EXPECT_EQ(delete_outcome("D:\\SMALL\\ANEW\\OLD.BAK"), dos_ok);
     EXPECT_FALSE(host_exists(dir + "/OLD.BAK"));
