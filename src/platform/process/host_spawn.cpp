@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,7 @@ pid_t start(StartPlan *plan) {
 int start_error(int host_error) {
     switch (host_error) {
     case ENOMEM:
+    case EAGAIN:
         return dos_no_memory;
     case E2BIG:
         return dos_bad_environment;
@@ -203,10 +205,20 @@ int host_spawn(const char *path, char *const argv[], const ChildSetup &setup) {
     }
     StartPlan plan{path, argv, environment, setup.output, setup.watch_fd, dispositions_set_aside(),
                    0};
-    const pid_t pid = start(&plan);
+    pid_t pid = start(&plan);
+    int error = errno;
+    // A host short of processes or memory for a moment is given three more tries.
+    constexpr int retries = 3;
+    constexpr timespec retry_pause = {0, 10 * 1000 * 1000};
+    for (int retry = 0; pid < 0 && (error == EAGAIN || error == ENOMEM) && retry < retries;
+         ++retry) {
+        nanosleep(&retry_pause, nullptr);
+        pid = start(&plan);
+        error = errno;
+    }
     std::free(environment);
     if (pid < 0) {
-        dos_errno = start_error(errno);
+        dos_errno = start_error(error);
         return -1;
     }
     if (plan.exec_error != 0) {
