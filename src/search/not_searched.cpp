@@ -30,11 +30,16 @@ const char *not_listed_line(int error, WalkedDir dir) {
     case dos_no_more_files:
     case dos_file_not_found:
         return nullptr;
+    // A queued directory that no longer stands where it was listed, or is now a file or a
+    // link, has changed since its parent's listing.
     case dos_path_not_found:
     case dos_invalid_drive:
-        return dir == walked_mask_dir ? "\nPath not found, not searched: %s" : nullptr;
+        return dir == walked_mask_dir ? "\nPath not found, not searched: %s"
+                                      : "\nDirectory changed, not searched: %s";
     case dos_directory_changed:
         return "\nDirectory changed, not searched: %s";
+    case dos_ambiguous_name:
+        return "\nDirectory name shared, not searched: %s";
     case dos_access_denied:
         return "\nAccess denied, not searched: %s";
     case dos_too_many_open:

@@ -13,7 +13,7 @@ enum WalkedDir { walked_mask_dir, walked_queued_dir };
 const char *not_prepared_line(LevelOutcome outcome);
 
 // The line for a listing that find refused with `error` (a DosError); null where nothing
-// went wrong (an empty directory) or nothing is left to search (a queued directory gone).
+// went wrong (an empty directory).
 const char *not_listed_line(int error, WalkedDir dir);
 
 // Prints the line (a format with one %s) for the mask and marks the run failed; nothing

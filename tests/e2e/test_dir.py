@@ -311,7 +311,8 @@ def test_bare_paths_under_s_are_the_paths_kv_zapr_offers(three_levels):
                    for d, _, _ in os.walk(three_levels) if d != str(three_levels)}
     files = [p for p in listed if p not in directories]
     assert result.returncode == 0 and len(files) < len(listed)
-    assert files == zapr_prompts(three_levels, answers=len(listed))
+    # DUP and dup share one DOS name: kv-zapr searches neither, says so, and fails the run.
+    assert files == zapr_prompts(three_levels, answers=len(listed), status=1)
     assert "A:\\L1\\L2\\DUP" in listed and not any("INSIDE" in p for p in listed)
 
 

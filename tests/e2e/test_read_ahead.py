@@ -146,9 +146,11 @@ def test_a_tree_changed_while_the_readers_are_ahead_is_refused_as_without_them(p
     assert left == runs["OFF"][3]
     assert b"Directory changed, not searched: A:\\W\\S005\\*.BAK" in text
     # Nothing is offered from the directory put in S005's place, through the link put in
-    # S009's, or from what was removed.
+    # S009's, or from what was removed: those are told as changed, and that is all.
+    offered = b"\n".join(line for line in text.split(b"\n")
+                         if not line.startswith(b"Directory changed, not searched: "))
     for gone in (b"NEW.BAK", b"S009\\", b"S007\\", b"S011\\"):
-        assert gone not in text
+        assert gone not in offered
     assert b"A:\\W\\S149\\A.BAK (Y/N/Q)? n" in text
     if two_readers_possible():
         assert readers > 0, "the readers were not running at the prompt"

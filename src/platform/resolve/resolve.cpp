@@ -149,8 +149,8 @@ bool state_cached() {
     return true;
 }
 
-// A failure that leaves errno as a host call would: ENOENT where no single entry bears a
-// name, so that the caller tells it from a directory it may not read.
+// A failure that leaves errno as a host call would: ENOENT where no entry bears a name and
+// ENOTUNIQ where two do, so that the caller tells both from a directory it may not read.
 int fail_with(int error) {
     errno = error;
     return -1;
@@ -172,7 +172,7 @@ int open_component(int fd, const char *component, std::size_t length, std::size_
     // Each directory on the way is read once, straight after it was opened.
     const int bearers = lookup_from(fd, dir_offset_at_start, dos_name, host_name);
     if (bearers != 1) {
-        return bearers < 0 ? -1 : fail_with(ENOENT);
+        return bearers < 0 ? -1 : fail_with(bearers == 0 ? ENOENT : ENOTUNIQ);
     }
     if (!path_append(kept_host, sizeof kept_host, at, '/', host_name, std::strlen(host_name))) {
         return fail_with(ENOENT);
@@ -365,6 +365,8 @@ int resolve_error_of(int host_error) {
         return dos_too_many_open;
     case ENOMEM:
         return dos_no_memory;
+    case ENOTUNIQ: // two entries bear the directory's DOS name
+        return dos_ambiguous_name;
     default:
         return dos_read_fault;
     }

@@ -13,7 +13,7 @@ from support.interpreters import HERE as SUPPORT, interpreter_that_first_runs
 from support.programs import KV_ZAPR, zapr
 from support.pty_session import answer_every_prompt
 from support.report import lines_after, prompts, totals
-from support.texts import CHANGED, NO_CURRENT, UNABLE
+from support.texts import CHANGED, NO_CURRENT, SHARED, UNABLE
 from support.trees import make_anew, manifest, put_file, race_tree
 
 
@@ -442,4 +442,41 @@ def test_file_made_anew_as_the_interpreter_starts(tmp_path, filler):
     assert open(os.path.join(w, b"A.BAK"), "rb").read() == b"made anew"
     assert not os.path.lexists(os.path.join(w, b"B.BAK"))
     assert lines_after(result.stdout, UNABLE) == [b"A:\\W\\A.BAK"]
+    assert result.returncode == 1
+
+
+# A queued subdirectory that is no longer the one listed when its turn comes is told, and
+# the run fails: gone, now a file, or a link (to a directory outside that holds a file the
+# mask takes).
+QUEUED_CHANGES = {
+    "renamed_away": "mv {w}/S {o}/LISTED",
+    "replaced_by_a_file": "mv {w}/S {o}/LISTED && echo x > {w}/S",
+    "replaced_by_a_link": "mv {w}/S {o}/LISTED && ln -s {s} {w}/S",
+}
+
+
+@pytest.mark.parametrize("change", QUEUED_CHANGES.values(), ids=QUEUED_CHANGES.keys())
+def test_queued_subdirectory_changed_during_a_run_is_told(queued, tmp_path, change):
+    w, s, o = (os.fsdecode(queued[k]) for k in ("w", "stranger", "outside"))
+    stranger_before = manifest(queued["stranger"])
+    comspec = interpreter_that_first_runs(tmp_path, change.format(w=w, s=s, o=o))
+    result = zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], COMSPEC=comspec,
+                  timeout=60)
+    assert lines_after(result.stdout, CHANGED) == [b"A:\\W\\S\\*.BAK"]
+    assert manifest(queued["stranger"]) == stranger_before
+    assert os.path.lexists(os.path.join(queued["outside"], b"LISTED", b"LISTED.BAK"))
+    assert totals(result.stdout) == (2, 0, 2)  # A.BAK and SUB\FOO.BAK; S and SUB met
+    assert result.returncode == 1
+
+
+def test_subdirectories_sharing_one_dos_name_are_told(queued):
+    """sub2 and SUB2 both bear the DOS name SUB2: neither is searched through it, and the
+    run says so."""
+    for name in (b"SUB2", b"sub2"):
+        os.mkdir(os.path.join(queued["w"], name))
+        put_file(os.path.join(queued["w"], name), b"IN.BAK")
+    result = zapr("-P", "A:\\W\\*.BAK", drives=queued["drives"], timeout=60)
+    assert lines_after(result.stdout, SHARED) == [b"A:\\W\\SUB2\\*.BAK"] * 2
+    for name in (b"SUB2", b"sub2"):
+        assert os.path.lexists(os.path.join(queued["w"], name, b"IN.BAK"))
     assert result.returncode == 1

@@ -77,6 +77,7 @@ FULL_PATH = b"Unable to obtain full path of "
 TOO_LONG = b"\nPath too long, not searched: "
 NAME_TOO_LONG = b"\nName too long, not searched: "
 CHANGED = b"\nDirectory changed, not searched: "
+SHARED = b"\nDirectory name shared, not searched: "
 NO_CURRENT = b"\nCurrent directory not available, not searched: "
 HOST_ROOT = b"\nRoot of the host not searched without prompts: "
 

@@ -1,5 +1,5 @@
 // Which line tells a directory the walk could not list: the reason decides it, and only a
-// listing that found an empty directory, or a queued directory that is gone, tells nothing.
+// listing that found an empty directory tells nothing.
 #include "search/not_searched.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,9 @@ const Row rows[] = {
     {dos_no_more_files, walked_queued_dir, nullptr},
     {dos_file_not_found, walked_mask_dir, nullptr},
     {dos_path_not_found, walked_mask_dir, "\nPath not found, not searched: %s"},
-    {dos_path_not_found, walked_queued_dir, nullptr},
+    {dos_path_not_found, walked_queued_dir, "\nDirectory changed, not searched: %s"},
+    {dos_ambiguous_name, walked_mask_dir, "\nDirectory name shared, not searched: %s"},
+    {dos_ambiguous_name, walked_queued_dir, "\nDirectory name shared, not searched: %s"},
     {dos_access_denied, walked_mask_dir, "\nAccess denied, not searched: %s"},
     {dos_access_denied, walked_queued_dir, "\nAccess denied, not searched: %s"},
     {dos_too_many_open, walked_mask_dir, "\nToo many open files, not searched: %s"},
