@@ -57,7 +57,9 @@ struct ReadAhead {
     pthread_mutex_t lock;
     pthread_cond_t wake;
     Setting setting;
-    bool off_for_run; // a descriptor or the host's openat2 was missing
+    // A descriptor or the host's openat2 was missing: set by a reader too, so read and
+    // written whole (off_for_run, turn_off_for_run), as the walk reads it without the lock.
+    bool off_for_run;
     bool exit_hooked;
     WalkRoot root;
     int anchor_fd;     // the walk's first directory, for the readers' opens
@@ -88,6 +90,14 @@ ReadAhead ahead = {PTHREAD_MUTEX_INITIALIZER,
                    0,
                    0,
                    {}};
+
+bool off_for_run() {
+    return __atomic_load_n(&ahead.off_for_run, __ATOMIC_RELAXED);
+}
+
+void turn_off_for_run() {
+    __atomic_store_n(&ahead.off_for_run, true, __ATOMIC_RELAXED);
+}
 
 Setting read_setting() {
     const char *text = std::getenv("DOSREADAHEAD");
@@ -135,7 +145,7 @@ void *reader_main(void *argument) {
         pthread_mutex_lock(&ahead.lock);
         --ahead.reading;
         if (result != ahead_read_done) {
-            ahead.off_for_run = true;
+            turn_off_for_run();
             ahead.stopping = true;
             break;
         }
@@ -177,7 +187,7 @@ void start_readers() {
     pthread_attr_t attributes;
     const bool attributes_made = pthread_attr_init(&attributes) == 0;
     if (attributes_made) {
-        pthread_attr_setstacksize(&attributes, 64 * 1024);
+        pthread_attr_setstacksize(&attributes, 128 * 1024);
     }
     pthread_mutex_lock(&ahead.lock);
     for (int i = 0; i < count; ++i) {
@@ -259,7 +269,7 @@ int open_root_from(int dir_fd, const char *relative, std::size_t length) {
     const int fd = static_cast<int>(syscall(SYS_openat2, dir_fd, ups, &how, sizeof how));
     if (fd < 0) {
         if (errno == EMFILE || errno == ENFILE || errno == ENOSYS) {
-            ahead.off_for_run = true;
+            turn_off_for_run();
         }
         return -1;
     }
@@ -357,10 +367,10 @@ void read_ahead_note_listing(const ReachedDir *dir, AheadListing listing, std::s
     if (ahead.setting == setting_unread) {
         ahead.setting = read_setting();
     }
-    if (ahead.off_for_run && (ahead.anchor_fd >= 0 || ahead.started > 0)) {
+    if (off_for_run() && (ahead.anchor_fd >= 0 || ahead.started > 0)) {
         drop_running(); // readers that found no descriptor have ended: their anchor goes too
     }
-    if (ahead.setting == setting_off || ahead.off_for_run) {
+    if (ahead.setting == setting_off || off_for_run()) {
         return;
     }
     const std::int64_t warm = warm_ns + warm_ns_per_entry * static_cast<std::int64_t>(entries);
@@ -375,7 +385,7 @@ void read_ahead_note_listing(const ReachedDir *dir, AheadListing listing, std::s
 bool read_ahead_give_back_descriptors() {
     const bool held = ahead.anchor_fd >= 0;
     drop_running();
-    ahead.off_for_run = true;
+    turn_off_for_run();
     return held;
 }
 
