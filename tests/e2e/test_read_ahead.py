@@ -182,9 +182,10 @@ def limited_to(descriptors):
     return limit
 
 
-def test_a_walk_short_of_descriptors_takes_the_readers_back_and_goes_on(tmp_path):
-    """At the fewest descriptors a run needs without the read-ahead, the read-ahead's own
-    take the walk's last one: the walk takes them back, tries again, and runs as without."""
+def test_a_run_short_of_descriptors_runs_as_without_the_read_ahead(tmp_path):
+    """At the fewest descriptors a run needs without the read-ahead, neither the walk nor
+    the start of a deletion's interpreter finds one missing with it: the readers keep
+    clear of the limit, and the walk takes theirs back should it run out."""
     files = ["W/S%03d/A.BAK" % i for i in range(120)] + ["W/S%03d/T/B.BAK" % i for i in range(3)]
     fewest = None
     for descriptors in range(4, 24):

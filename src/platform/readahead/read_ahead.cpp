@@ -14,6 +14,7 @@
 #include <linux/openat2.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -29,6 +30,8 @@ constexpr std::size_t window = 64;       // directories ahead of the walk, at mo
 constexpr std::size_t tree_slots = 2048; // about 600 KiB at most, touched as used
 // Two readers halve a cold walk's time, four take a third of it; more would not be few.
 constexpr int most_readers = 4;
+// Descriptors left free beside the readers' at their start, for the walk and its children.
+constexpr rlim_t spare_descriptors = 16;
 // Readers waiting for the walk are woken once it has listed this many directories more:
 // on a warm tree they are always ahead, and waking one per directory would cost the walk
 // a switch between threads for every directory it lists.
@@ -282,12 +285,30 @@ int open_root_from(int dir_fd, const char *relative, std::size_t length) {
     return fd;
 }
 
+// Whether the descriptors the readers would take leave the run plenty: the anchor took the
+// lowest free number, so below the limit there must be room for every reader's and more.
+// Near the limit the read-ahead would make the walk, or a child's start, find none.
+bool room_for_readers(int anchor_fd) {
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return false;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ||
+           static_cast<rlim_t>(anchor_fd) + most_readers + spare_descriptors < limit.rlim_cur;
+}
+
 bool start_running(int dir_fd, const char *relative, std::size_t length) {
     if (reader_count() == 0) {
         return false;
     }
     ahead.anchor_fd = open_root_from(dir_fd, relative, length);
     if (ahead.anchor_fd < 0) {
+        return false;
+    }
+    if (!room_for_readers(ahead.anchor_fd)) {
+        close(ahead.anchor_fd);
+        ahead.anchor_fd = -1;
+        turn_off_for_run();
         return false;
     }
     ahead.works = static_cast<AheadWork *>(std::malloc(most_readers * sizeof(AheadWork)));

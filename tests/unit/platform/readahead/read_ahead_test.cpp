@@ -127,12 +127,21 @@ protected:
         }
     }
 
-    // Tells the read-ahead the walk listed host_path ("" for its first directory).
-    void listed(const std::string &host_path, AheadListing listing) {
+    int open_dir(const std::string &host_path) {
         const std::string full = host_path.empty() ? root : root + "/" + host_path;
         const int fd = open(full.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
+        EXPECT_GE(fd, 0) << full;
         held.push_back(fd);
+        return fd;
+    }
+
+    // Tells the read-ahead the walk listed host_path ("" for its first directory), by the
+    // descriptor given or one opened now.
+    void listed(const std::string &host_path, AheadListing listing, int fd = -1) {
+        if (fd < 0) {
+            fd = open_dir(host_path);
+        }
+        ASSERT_GE(fd, 0);
         struct stat status;
         ASSERT_EQ(fstat(fd, &status), 0);
         paths.push_back(host_path);
@@ -238,35 +247,73 @@ TEST_F(ReadAheadTest, AWalkOutOfDescriptorsGetsTheirsBackAndTheRunGoesOnWithout)
         ::testing::ExitedWithCode(0), "");
 }
 
+void lower_descriptor_limit_to(rlim_t descriptors) {
+    rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = descriptors;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+rlim_t lowest_free_descriptor() {
+    const int fd = dup(0);
+    close(fd);
+    return static_cast<rlim_t>(fd);
+}
+
 TEST_F(ReadAheadTest, ReadersThatFindNoDescriptorEndTheReadAhead) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     lay(4, 100);
     EXPECT_EXIT(
         {
-            // Room for the walk's own descriptors and the read-ahead's anchor, none for a
-            // reader's.
-            listed("", ahead_walk_root);
-            const int lowest_free = dup(0);
-            close(lowest_free);
-            rlimit lowered;
-            getrlimit(RLIMIT_NOFILE, &lowered);
-            lowered.rlim_cur = static_cast<rlim_t>(lowest_free + 2);
-            setrlimit(RLIMIT_NOFILE, &lowered);
-            listed("t000", ahead_walk_queued);
-            if (!within_seconds(5, [] { return read_ahead_readers_running() == 0; })) {
+            const std::set<int> initial = open_descriptors();
+            walk_begins();
+            if (!within_seconds(5, [] { return read_ahead_readers_running() > 0; })) {
                 std::_Exit(1);
             }
-            // Its anchor goes at the walk's next listing, and nothing starts again.
-            lowered.rlim_cur += 8;
-            setrlimit(RLIMIT_NOFILE, &lowered);
-            const std::set<int> before = open_descriptors();
-            listed("t000/s000", ahead_walk_queued);
+            // The walk's next directories opened, then no descriptor left: as the walk
+            // moves on, the readers woken find none.
+            std::vector<int> next;
+            for (int i = 0; i < 40; ++i) {
+                next.push_back(open_dir("t000/s" + std::to_string(1000 + i).substr(1)));
+            }
+            const rlim_t lowest = lowest_free_descriptor();
+            lower_descriptor_limit_to(lowest);
+            for (int i = 0; i < 40; ++i) {
+                listed("t000/s" + std::to_string(1000 + i).substr(1), ahead_walk_queued, next[i]);
+            }
+            if (!within_seconds(5, [] { return read_ahead_readers_running() == 0; })) {
+                std::_Exit(2);
+            }
+            // Its anchor goes by the walk's next listing, and nothing starts again.
+            lower_descriptor_limit_to(lowest + 64);
+            listed("t001", ahead_walk_queued);
             std::set<int> after = open_descriptors();
-            after.erase(held.back());
-            std::_Exit(read_ahead_readers_running() == 0 && after.size() + 1 == before.size() &&
+            for (const int fd : held) {
+                after.erase(fd);
+            }
+            std::_Exit(read_ahead_readers_running() == 0 && after == initial &&
                                !read_ahead_give_back_descriptors()
                            ? 0
-                           : 2);
+                           : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ReadAheadTest, NoReadersStartNearTheDescriptorLimit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    lay(4, 100);
+    EXPECT_EXIT(
+        {
+            listed("", ahead_walk_root);
+            const int fd = open_dir("t000");
+            // Room for the readers' own, but not for the walk's and its children's beside.
+            lower_descriptor_limit_to(lowest_free_descriptor() + 8);
+            const std::set<int> before = open_descriptors();
+            listed("t000", ahead_walk_queued, fd);
+            std::_Exit(read_ahead_readers_running() == 0 && open_descriptors() == before &&
+                               reader_tasks().empty()
+                           ? 0
+                           : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
