@@ -420,3 +420,10 @@ int read_ahead_readers_running() {
     pthread_mutex_unlock(&ahead.lock);
     return live;
 }
+
+int read_ahead_readers_waiting() {
+    pthread_mutex_lock(&ahead.lock);
+    const int waiting = ahead.waiting;
+    pthread_mutex_unlock(&ahead.lock);
+    return waiting;
+}

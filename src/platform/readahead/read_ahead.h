@@ -33,5 +33,6 @@ bool read_ahead_give_back_descriptors();
 // Ends the threads now; the next mask may start them again.
 void read_ahead_stop();
 
-// How many reader threads run now (for tests).
+// How many reader threads run now, and how many of them wait for the walk (for tests).
 int read_ahead_readers_running();
+int read_ahead_readers_waiting();

@@ -63,11 +63,6 @@ std::set<int> open_descriptors() {
     return out;
 }
 
-bool close_on_exec(int fd) {
-    const int flags = fcntl(fd, F_GETFD);
-    return flags >= 0 && (flags & FD_CLOEXEC) != 0;
-}
-
 std::uint64_t blocked_signals(const std::string &task) {
     std::ifstream status("/proc/self/task/" + task + "/status");
     for (std::string line; std::getline(status, line);) {
@@ -187,17 +182,20 @@ TEST_F(ReadAheadTest, FewDescriptorsAllCloseOnExecAndNoneLeftAfter) {
     const std::set<int> before = open_descriptors();
     walk_begins();
     ASSERT_TRUE(within_seconds(5, [&] { return !reader_tasks().empty(); }));
-    std::set<int> taken;
-    // Sampled while the readers read and wait: each holds one at most, besides the anchor.
+    // Sampled while the readers read and wait: each holds one at most at a time, besides
+    // the anchor they share.
     for (int sample = 0; sample < 200; ++sample) {
+        std::size_t taken = 0;
         for (const int fd : open_descriptors()) {
             if (before.count(fd) == 0 && std::find(held.begin(), held.end(), fd) == held.end()) {
-                taken.insert(fd);
-                EXPECT_TRUE(close_on_exec(fd) || fcntl(fd, F_GETFD) < 0) << "descriptor " << fd;
+                ++taken;
+                // Looked at once: a descriptor closed meanwhile may be another's next.
+                const int flags = fcntl(fd, F_GETFD);
+                EXPECT_TRUE(flags < 0 || (flags & FD_CLOEXEC) != 0) << "descriptor " << fd;
             }
         }
+        EXPECT_LE(taken, 1u + 4u);
     }
-    EXPECT_LE(taken.size(), 1u + 4u);
     read_ahead_stop();
     std::set<int> after = open_descriptors();
     for (const int fd : held) {
@@ -267,7 +265,11 @@ TEST_F(ReadAheadTest, ReadersThatFindNoDescriptorEndTheReadAhead) {
         {
             const std::set<int> initial = open_descriptors();
             walk_begins();
-            if (!within_seconds(5, [] { return read_ahead_readers_running() > 0; })) {
+            // Every reader ahead of the walk and waiting, so none holds a descriptor.
+            if (!within_seconds(5, [] {
+                    return read_ahead_readers_running() > 0 &&
+                           read_ahead_readers_waiting() == read_ahead_readers_running();
+                })) {
                 std::_Exit(1);
             }
             // The walk's next directories opened, then no descriptor left: as the walk
