@@ -14,9 +14,10 @@ TEST_PACKAGES := libgtest-dev libbenchmark-dev pkg-config nettle-dev python3 pyt
                  ntfs-3g attr trash-cli e2fsprogs xfsprogs btrfs-progs
 # The fuzz targets: clang with its fuzzer and sanitizer runtimes, whichever is Debian's.
 FUZZ_PACKAGES := clang libclang-rt-dev
-# The Windows build and its tests under wine (wine64 without its recommends: no desktop).
-WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix wine64 python3 python3-pytest \
-                    python3-pexpect python3-pyte
+# The Windows build and its tests under wine (wine64 without its recommends: no desktop);
+# the build machine's compiler and Nettle build the tool that seals kv-zapr.exe.
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix wine64 g++ pkg-config nettle-dev \
+                    python3 python3-pytest python3-pexpect python3-pyte
 # The benchmarks (bench/run): the contenders and the tracer it measures with, and the
 # matcher's microbenchmark library.
 BENCH_PACKAGES := hyperfine fd-find strace python3 libbenchmark-dev

@@ -12,8 +12,23 @@ add_subdirectory(src/match)
 add_subdirectory(src/platform)
 add_subdirectory(src/run)
 # Only their libraries, for the tests, until the platform gives the programs all they need.
-add_subdirectory(src/search EXCLUDE_FROM_ALL)
-add_subdirectory(src/app EXCLUDE_FROM_ALL)
+add_subdirectory(src/search)
+
+# kv-seal runs on the build machine: it is built for it, by its own compiler, and stands
+# here as the program that src/app's sealing step names.
+include(ExternalProject)
+ExternalProject_Add(kv_seal_host
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/pe-seal
+  BINARY_DIR ${CMAKE_BINARY_DIR}/host-seal
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/host-seal/kv-seal)
+add_executable(kv-seal IMPORTED)
+set_target_properties(kv-seal PROPERTIES IMPORTED_LOCATION ${CMAKE_BINARY_DIR}/host-seal/kv-seal)
+add_dependencies(kv-seal kv_seal_host)
+
+add_subdirectory(src/app)
 add_subdirectory(src/command)
 
 # A program starts at the platform's wmain, which hands the program's main, renamed, its
@@ -23,6 +38,10 @@ set(kv_windows_start ${PROJECT_SOURCE_DIR}/src/platform/windows/process)
 target_sources(kv-command PRIVATE ${kv_windows_start}/program_command.cpp)
 target_compile_definitions(kv-command PRIVATE main=kv_program_main)
 target_link_options(kv-command PRIVATE -municode)
+target_sources(kv-zapr PRIVATE ${kv_windows_start}/program_words.cpp)
+target_compile_definitions(kv-zapr PRIVATE main=kv_program_main)
+target_link_options(kv-zapr PRIVATE -municode)
+add_dependencies(kv-zapr kv_seal_host)
 
 if(KV_TESTS)
   enable_testing()
