@@ -3,13 +3,13 @@
 # it needs and is missing from Debian's archive first, and no more.
 
 # Building the program and its package.
-BUILD_PACKAGES := cmake ninja-build g++ musl-tools musl-dev
+# The seal is Nettle's SHA-256, linked in from its static library.
+BUILD_PACKAGES := cmake ninja-build g++ musl-tools musl-dev pkg-config nettle-dev
 # The unit and end-to-end tests and the benchmarks.
-# Nettle's SHA-256 is the unit tests' reference for the seal's own; ntfs-3g and attr make
-# and mount the NTFS volume whose short names the end-to-end tests read; trash-cli shows
-# that the desktop's Trash tools see what the Delete Sentry moves; the file systems' own
-# tools make the images the identity tests loop-mount.
-TEST_PACKAGES := libgtest-dev libbenchmark-dev pkg-config nettle-dev python3 python3-pytest \
+# ntfs-3g and attr make and mount the NTFS volume whose short names the end-to-end tests
+# read; trash-cli shows that the desktop's Trash tools see what the Delete Sentry moves;
+# the file systems' own tools make the images the identity tests loop-mount.
+TEST_PACKAGES := libgtest-dev libbenchmark-dev pkg-config python3 python3-pytest \
                  python3-pexpect python3-pyte python3-fusepy dash dwz \
                  ntfs-3g attr trash-cli e2fsprogs xfsprogs btrfs-progs
 # The fuzz targets: clang with its fuzzer and sanitizer runtimes, whichever is Debian's.

@@ -1,8 +1,11 @@
 """The seal of kv-zapr: it holds through what packaging does to an executable (strip,
 debug links, bytes past the loaded image) and breaks at any change to code, read-only data
-or the digest itself."""
+or the digest itself; the README's check, a plain SHA-256, agrees with the program's."""
 
+import os
+import re
 import subprocess
+import sys
 
 import pytest
 
@@ -123,3 +126,43 @@ def test_sealing_again_changes_nothing(tmp_path):
     seal = subprocess.run([KV_SEAL, str(copy)])
     assert seal.returncode == 0
     assert copy.read_bytes() == data
+
+
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+
+
+@pytest.fixture(scope="module")
+def readme_check(tmp_path_factory):
+    """The README's Python check of a seal, as it stands there."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    section = text[text.index("## The self-integrity check"):]
+    section = section[:section.index("\n## ", 1)]
+    blocks = re.findall(r"^```python\n(.*?)^```$", section, re.S | re.M)
+    assert len(blocks) == 1, "one Python block in the README's seal section"
+    path = tmp_path_factory.mktemp("readme") / "check-seal.py"
+    path.write_text(blocks[0])
+    return path
+
+
+def readme_says(check, path):
+    return subprocess.run([sys.executable, str(check), str(path)]).returncode
+
+
+def test_readme_check_holds_on_the_built_program(readme_check):
+    assert readme_says(readme_check, KV_ZAPR) == 0
+
+
+@pytest.mark.parametrize("alter", ALTERATIONS.values(), ids=ALTERATIONS.keys())
+def test_readme_check_refuses_what_the_program_refuses(tmp_path, readme_check, alter):
+    with open(KV_ZAPR, "rb") as f:
+        copy = copy_of(tmp_path, alter(f.read()))
+    assert readme_says(readme_check, copy) == 1
+
+
+@pytest.mark.parametrize("step", PACKAGING_STEPS.values(), ids=PACKAGING_STEPS.keys())
+def test_readme_check_holds_through_packaging(tmp_path, readme_check, step):
+    with open(KV_ZAPR, "rb") as f:
+        copy = copy_of(tmp_path, f.read())
+    step(str(copy))
+    assert readme_says(readme_check, copy) == 0

@@ -72,8 +72,16 @@ def test_package_holds_the_programs_their_pages_and_their_papers(root):
     assert copyright_text.startswith(
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
     depends = output_of("dpkg-deb", "-f", DEB, "Depends")
-    # The seal's digest is the program's own: the C library is all it links.
+    # Nettle's SHA-256 is linked in: the C library is all it loads.
     assert re.fullmatch(r"libc6 \(>= [0-9.]+\)", depends.strip()), depends
+
+
+def test_package_names_the_nettle_it_holds(root):
+    built_using = output_of("dpkg-deb", "-f", DEB, "Built-Using").strip()
+    assert re.fullmatch(r"nettle \(= [0-9][^ ()]*\)", built_using), built_using
+    copyright_text = (root / "usr/share/doc/kv-zapr/copyright").read_text()
+    assert "License: LGPL-3+ or GPL-2+" in copyright_text
+    assert "/usr/share/common-licenses/LGPL-3" in copyright_text
 
 
 def test_both_executables_are_stripped(root):

@@ -2,13 +2,13 @@
 #include "platform/seal/seal_digest.h"
 
 #include "platform/seal/seal_elf.h"
-#include "platform/seal/seal_sha256_lanes.h"
+#include "platform/seal/seal_hash.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-static_assert(sha256_digest_size == seal_digest_size);
+static_assert(seal_hash_size == seal_digest_size);
 
 namespace {
 
@@ -40,7 +40,7 @@ void blank_out(unsigned char *block, std::uint64_t at, std::size_t length, const
 constexpr std::size_t read_block_size = 8192;
 
 int digest_segment_from_file(int handle, const Elf64_Phdr &segment, const Blank blanks[blank_count],
-                             Sha256Lanes *hash) {
+                             SealHash *hash) {
     unsigned char block[read_block_size];
     std::uint64_t done = 0;
     while (done < segment.p_filesz) {
@@ -53,7 +53,7 @@ int digest_segment_from_file(int handle, const Elf64_Phdr &segment, const Blank 
         for (int i = 0; i < blank_count; ++i) {
             blank_out(block, at, want, blanks[i]);
         }
-        sha256_lanes_add(hash, block, want);
+        seal_hash_add(hash, block, want);
         done += want;
     }
     return 0;
@@ -61,7 +61,7 @@ int digest_segment_from_file(int handle, const Elf64_Phdr &segment, const Blank 
 
 // The segment's bytes where they are loaded, at `bytes`, the blanks' bytes as zeros.
 void digest_loaded_segment(const unsigned char *bytes, const Elf64_Phdr &segment,
-                           const Blank blanks[blank_count], Sha256Lanes *hash) {
+                           const Blank blanks[blank_count], SealHash *hash) {
     static const unsigned char zeros[seal_digest_size] = {};
     const std::uint64_t end = segment.p_offset + segment.p_filesz;
     std::uint64_t at = segment.p_offset;
@@ -75,10 +75,10 @@ void digest_loaded_segment(const unsigned char *bytes, const Elf64_Phdr &segment
                 blank_end = std::min(blanks[i].end, end);
             }
         }
-        sha256_lanes_add(hash, bytes + (at - segment.p_offset), blank_start - at);
+        seal_hash_add(hash, bytes + (at - segment.p_offset), blank_start - at);
         for (at = blank_start; at < blank_end;) {
             const std::size_t zero_count = std::min<std::uint64_t>(blank_end - at, sizeof zeros);
-            sha256_lanes_add(hash, zeros, zero_count);
+            seal_hash_add(hash, zeros, zero_count);
             at += zero_count;
         }
     }
@@ -100,8 +100,8 @@ int seal_digest_of_file(int handle, const SealElf &elf, std::uint64_t seal_offse
                         const SealImage *image, unsigned char digest[seal_digest_size]) {
     Blank blanks[blank_count];
     fill_blanks(seal_offset, blanks);
-    Sha256Lanes hash;
-    sha256_lanes_start(&hash);
+    SealHash hash;
+    seal_hash_start(&hash);
     for (int i = 0; i < elf.segment_count; ++i) {
         const Elf64_Phdr &segment = elf.segments[i];
         if (segment.p_type != PT_LOAD) {
@@ -113,7 +113,7 @@ int seal_digest_of_file(int handle, const SealElf &elf, std::uint64_t seal_offse
             return -1;
         }
     }
-    sha256_lanes_finish(&hash, digest);
+    seal_hash_finish(&hash, digest);
     return 0;
 }
 

@@ -1,8 +1,8 @@
-// The seal of the kv-zapr executable: a digest of SHA-256 in four lanes (seal_sha256_lanes.h)
-// kept in an allocated section of its own (.kv_seal), over the contents of every loaded
-// segment as they are in the file. The digest's own bytes, and the ELF header's fields that
-// describe the section headers, count as zeros: strip and debug links rewrite only what is
-// never loaded, and those fields.
+// The seal of the kv-zapr executable: the SHA-256 (seal_hash.h), kept in an allocated
+// section of its own (.kv_seal), of the contents of every loaded segment as they are in
+// the file, one after the other in the order of the program headers. The digest's own
+// bytes, and the ELF header's fields that describe the section headers, count as zeros:
+// strip and debug links rewrite only what is never loaded, and those fields.
 #pragma once
 
 #include <cstddef>

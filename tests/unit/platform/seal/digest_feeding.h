@@ -1,5 +1,5 @@
 // What the digest tests share: messages whose bytes follow no pattern a block could line
-// up with, digests shown as hex, and a message fed to an engine whole or in uneven pieces.
+// up with, digests shown as hex, and a message fed to a digest whole or in uneven pieces.
 #pragma once
 
 #include <algorithm>

@@ -5,10 +5,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <nettle/sha2.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,6 +102,43 @@ bool is_code(const Elf64_Phdr &segment) {
 }
 bool is_writable(const Elf64_Phdr &segment) {
     return (segment.p_flags & PF_W) != 0;
+}
+
+// The seal as anyone can check it: Nettle's sha256 over the loaded segments' file bytes,
+// one after the other in the order of the program headers, with the section headers'
+// fields of the ELF header and the digest itself as zeros.
+std::vector<unsigned char> expected_seal(std::vector<unsigned char> file, std::uint64_t seal_at) {
+    Elf64_Ehdr header;
+    std::memcpy(&header, file.data(), sizeof header);
+    std::memset(file.data() + offsetof(Elf64_Ehdr, e_shoff), 0, sizeof header.e_shoff);
+    std::memset(file.data() + offsetof(Elf64_Ehdr, e_shentsize), 0,
+                sizeof header - offsetof(Elf64_Ehdr, e_shentsize));
+    std::memset(file.data() + seal_at, 0, seal_digest_size);
+    sha256_ctx context;
+    sha256_init(&context);
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, file.data() + header.e_phoff + i * header.e_phentsize,
+                    sizeof segment);
+        if (segment.p_type == PT_LOAD) {
+            sha256_update(&context, segment.p_filesz, file.data() + segment.p_offset);
+        }
+    }
+    std::vector<unsigned char> digest(SHA256_DIGEST_SIZE);
+    sha256_digest(&context, SHA256_DIGEST_SIZE, digest.data());
+    return digest;
+}
+
+TEST_F(SealedCopy, TheSealIsNettlesSha256OfTheLoadedSegments) {
+    std::ifstream in(dir + "/sealed", std::ios::binary);
+    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), seal_offset + seal_digest_size);
+    const std::vector<unsigned char> stored(file.begin() + static_cast<long>(seal_offset),
+                                            file.begin() +
+                                                static_cast<long>(seal_offset + seal_digest_size));
+    EXPECT_EQ(stored, expected_seal(file, seal_offset));
+    EXPECT_NE(stored, std::vector<unsigned char>(seal_digest_size, 0));
 }
 
 TEST_F(SealedCopy, ADigestDifferingInAnyOneByteIsRefused) {
