@@ -144,12 +144,15 @@ void term_give_back(int fd) {
     }
 }
 
+// Read once, and by hand: a static's initialiser would need a guard from the C++ runtime,
+// which kv-zapr would then load at every start.
 bool term_takes_sequences() {
-    static const bool takes = [] {
+    static int takes = -1;
+    if (takes < 0) {
         const char *term = std::getenv("TERM");
-        return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
-    }();
-    return takes;
+        takes = term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0 ? 1 : 0;
+    }
+    return takes == 1;
 }
 
 void term_mark_pastes(int fd) {

@@ -20,8 +20,15 @@ namespace {
 
 constexpr unsigned place_fields = STATX_TYPE | STATX_MODE | STATX_UID | STATX_MNT_ID;
 
+// Asked once. Set by hand rather than by a static's initialiser, whose guard would bring in
+// the C++ runtime that kv-zapr otherwise never loads.
 uid_t user() {
-    static const uid_t id = geteuid();
+    static bool known = false;
+    static uid_t id = 0;
+    if (!known) {
+        id = geteuid();
+        known = true;
+    }
     return id;
 }
 
