@@ -19,11 +19,15 @@ int hex_value(char c) {
                                   : -1;
 }
 
-// Decodes %HH into out; false when it does not fit, a %HH is broken or makes a NUL.
+// Decodes %HH into out; false when it does not fit, a %HH is broken, or it holds a NUL,
+// as it is or as %00.
 bool decode(const char *text, std::size_t length, char *out, std::size_t room) {
     std::size_t at = 0;
     for (std::size_t i = 0; i < length; ++i) {
         char byte = text[i];
+        if (byte == '\0') {
+            return false;
+        }
         if (byte == '%') {
             const int high = i + 2 < length ? hex_value(text[i + 1]) : -1;
             const int low = i + 2 < length ? hex_value(text[i + 2]) : -1;
@@ -42,19 +46,29 @@ bool decode(const char *text, std::size_t length, char *out, std::size_t room) {
     return true;
 }
 
+// YYYY-MM-DDThh:mm:ss exactly, as the Trash's records give it: digits where digits go.
 bool read_date(const char *text, std::size_t length, SentryDate *out) {
-    char copy[32];
-    if (length >= sizeof copy) {
+    constexpr char shape[] = "dddd-dd-ddTdd:dd:dd";
+    if (length != sizeof shape - 1) {
         return false;
     }
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    int used = 0;
-    SentryDate d{};
-    if (std::sscanf(copy, "%4d-%2d-%2dT%2d:%2d:%2d%n", &d.year, &d.month, &d.day, &d.hour,
-                    &d.minute, &d.second, &used) != 6 ||
-        static_cast<std::size_t>(used) != length || d.month < 1 || d.month > 12 || d.day < 1 ||
-        d.day > 31 || d.hour > 23 || d.minute > 59 || d.second > 60) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == 'd' ? !digit : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    const auto number = [text](std::size_t at, std::size_t digits) {
+        int value = 0;
+        for (std::size_t i = 0; i < digits; ++i) {
+            value = value * 10 + (text[at + i] - '0');
+        }
+        return value;
+    };
+    const SentryDate d{number(0, 4),  number(5, 2),  number(8, 2),
+                       number(11, 2), number(14, 2), number(17, 2)};
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour > 23 || d.minute > 59 ||
+        d.second > 60) {
         return false;
     }
     *out = d;

@@ -43,12 +43,21 @@ const ReadCase read_cases[] = {
     {"[Trash Info]\nPath=/x%4\nDeletionDate=2026-01-01T00:00:00\n", nullptr, ""},
     {"[Trash Info]\nPath=/x\nDeletionDate=2026-13-01T00:00:00\n", nullptr, ""},
     {"[Trash Info]\nPath=/x\nDeletionDate=2026-01-01T00:00:00Z\n", nullptr, ""},
+    {"[Trash Info]\nPath=/x\nDeletionDate=+026-01-01T00:00:00\n", nullptr, ""},
+    {"[Trash Info]\nPath=/x\nDeletionDate=2026-1-01T00:00:00\n", nullptr, ""},
+    {"[Trash Info]\nPath=/x\nDeletionDate= 2026-01-01T00:00:00\n", nullptr, ""},
     {"[Trash Info]\nPath=/x\nDeletionDate=2026-01-01T00:00:00\nX-KV-ZAPR-DosPath=B:\\X\n", "/x",
      "B:\\X"},
     {"[Trash Info]\nPath=/x\nDeletionDate=2026-01-01T00:00:00\nX-KV-ZAPR-DosPath=/x\n", nullptr, ""},
     {"[Trash Info]\nPath=/x\nDeletionDate=2026-01-01T00:00:00\nX-KV-ZAPR-DosPath=B:\\\x1b\n",
      nullptr, ""},
 };
+
+TEST(SentryInfo, ARawNulInThePathIsRefused) {
+    const char text[] = "[Trash Info]\nPath=\0/x\nDeletionDate=2026-01-01T00:00:00\n";
+    SentryInfo info;
+    EXPECT_EQ(sentry_info_read(text, sizeof text - 1, &info), -1);
+}
 
 TEST(SentryInfo, ReadFromEveryToolOrRefused) {
     for (const ReadCase &c : read_cases) {
