@@ -1,9 +1,49 @@
 """The fixtures every end-to-end test may ask for; the helpers live in the support package."""
 
 
+import os
+
 import pytest
 
 from support.pty_session import PtySession
+
+
+def remove_staying_on_one_file_system(path):
+    """Removes a tree without entering a mount point a test left behind: the file system
+    mounted there is no test's tree, and a stuck one would hold the session. Directories
+    a test made unreadable are opened first."""
+    if not os.path.isdir(path) or os.path.islink(path):
+        return
+    device = os.lstat(path).st_dev
+    pending = [(path, False)]
+    while pending:
+        directory, emptied = pending.pop()
+        if emptied:
+            try:
+                os.rmdir(directory)
+            except OSError:
+                pass  # a mount point is left inside
+            continue
+        os.chmod(directory, 0o700)
+        pending.append((directory, True))
+        with os.scandir(directory) as entries:
+            for entry in entries:
+                if not entry.is_dir(follow_symlinks=False):
+                    os.unlink(entry.path)
+                elif (entry.stat(follow_symlinks=False).st_dev == device and
+                      not os.path.ismount(entry.path)):
+                    pending.append((entry.path, False))
+
+
+def pytest_unconfigure(config):
+    """A session given a temporary directory of its own (ctest gives each entry one)
+    removes it once it has ended, so that no other session's end pays for its trees."""
+    basetemp = config.option.basetemp
+    if basetemp:
+        try:
+            remove_staying_on_one_file_system(str(basetemp))
+        except OSError:
+            pass
 
 
 @pytest.fixture

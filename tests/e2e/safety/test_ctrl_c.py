@@ -15,16 +15,29 @@ from support.texts import ASK, CLOSING, CTRL_BREAK
 from support.trees import make_canary, manifest, manifest_changes, put_file, removed
 
 
-@pytest.fixture
-def tree(tmp_path):
+def lay_tree(tmp_path, files):
     base = os.fsencode(tmp_path)
     drive = os.path.join(base, b"drive")
     os.makedirs(os.path.join(drive, b"SUB"))
-    for i in range(1500):
+    for i in range(files):
         put_file(drive, b"F%04d.BAK" % i, b"x" * 4096)
     put_file(os.path.join(drive, b"SUB"), b"OLD.BAK")
     canary = make_canary(base)
     return {"drive": drive, "canary": canary, "drives": {"A": os.fsdecode(drive)}}
+
+
+@pytest.fixture
+def tree(tmp_path):
+    """A few files: a prompt, or an interpreter that hangs at the first, needs no more."""
+    return lay_tree(tmp_path, 20)
+
+
+@pytest.fixture
+def long_tree(tmp_path):
+    """Enough files that an unprompted run is still deleting when Ctrl-C comes. Only the
+    test that needs them lays them: five such trees made the file's time on a loaded
+    machine a matter of its disk, not of the program."""
+    return lay_tree(tmp_path, 1500)
 
 
 def ended_by_ctrl_c(s, marks, tree, before):
@@ -52,7 +65,8 @@ def test_ctrl_c_at_a_prompt(tree, tmp_path, pty_session):
     assert gone == {os.path.join(tree["drive"], b"F0000.BAK")}
 
 
-def test_ctrl_c_in_the_middle_of_an_unprompted_run(tree, tmp_path, pty_session):
+def test_ctrl_c_in_the_middle_of_an_unprompted_run(long_tree, tmp_path, pty_session):
+    tree = long_tree
     marks = str(tmp_path)
     before = manifest(tree["drive"], tree["canary"])
     s = pty_session(in_bash_with_stty([KV_ZAPR, "-P", "A:\\*.BAK"], marks),

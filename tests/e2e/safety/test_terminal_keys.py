@@ -11,10 +11,10 @@ import time
 import pytest
 
 from support.interpreters import script
-from support.programs import KV_COMMAND, KV_ZAPR, bound, zapr
+from support.programs import CONSOLE_PROBE, KV_COMMAND, KV_ZAPR, bound, zapr
 from support.pty_session import (CURSOR_REQUEST, Terminal, child_of, in_bash_with_stty,
-                                 in_run_mode, quick, read_mark, split_across_reads,
-                                 wait_until_read)
+                                 in_key_read_without_echo, in_run_mode, quick, read_mark,
+                                 split_across_reads, wait_until_read)
 from support.report import prompts, shows_only_printable, totals
 from support.texts import ASK, FULL_PATH, NAME_TOO_LONG
 from support.trees import make_canary, manifest, manifest_changes, put_file
@@ -238,7 +238,8 @@ def test_key_after_a_lone_escape_answers(tree, pty_session):
     assert not os.path.exists(os.path.join(tree["drive"], b"F00.BAK"))
 
 
-@pytest.mark.parametrize("sig", [signal.SIGUSR1, signal.SIGALRM], ids=["sigusr1", "sigalrm"])
+@pytest.mark.parametrize("sig", [signal.SIGUSR1, signal.SIGALRM, signal.SIGRTMAX],
+                         ids=["sigusr1", "sigalrm", "sigrtmax"])
 def test_ending_signal_at_a_prompt_gives_the_terminal_back(tree, tmp_path, pty_session, sig):
     marks = str(tmp_path)
     before = manifest(tree["drive"], tree["canary"])
@@ -249,6 +250,38 @@ def test_ending_signal_at_a_prompt_gives_the_terminal_back(tree, tmp_path, pty_s
     assert read_mark(marks, "status") == str(128 + sig)
     assert read_mark(marks, "before") == read_mark(marks, "after")
     assert manifest_changes(before, manifest(tree["drive"], tree["canary"])) == []
+
+
+def many_files(root):
+    for i in range(60):
+        put_file(root, b"F%02d.TXT" % i)
+    return root
+
+
+# Key reads while SIGINT keeps its default disposition (no handler of the program's):
+# a SIGINT sent from outside then ends the program as DOS's Ctrl-C does, status 1, and
+# the terminal's mode must be given back first.
+DEFAULT_INTERRUPT_READS = {
+    "console_probe_key": (lambda tree: [CONSOLE_PROBE, "key", "say", "done"], b"\x1b[6n"),
+    "dir_pause": (lambda tree: [KV_COMMAND, "/C", "DIR /P A:\\"],
+                  b"Press any key to continue . . ."),
+}
+
+
+@pytest.mark.parametrize("argv, shown", DEFAULT_INTERRUPT_READS.values(),
+                         ids=DEFAULT_INTERRUPT_READS.keys())
+def test_sigint_by_default_during_a_key_read_gives_the_terminal_back(tree, tmp_path,
+                                                                     pty_session, argv, shown):
+    many_files(tree["drive"])
+    marks = str(tmp_path)
+    s = pty_session(in_bash_with_stty(argv(tree), marks), drives=tree["drives"])
+    if shown != b"\x1b[6n":
+        s.wait_for(shown)
+    assert s.wait_until(lambda: in_key_read_without_echo(s)), s.raw[-200:]
+    os.kill(child_of(s.child.pid), signal.SIGINT)
+    assert s.finish() == 0
+    assert read_mark(marks, "status") == "1"
+    assert read_mark(marks, "before") == read_mark(marks, "after")
 
 
 def shell_session(pty_session, shell, tree):
