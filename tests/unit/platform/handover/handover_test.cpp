@@ -525,6 +525,28 @@ TEST_F(Handover, ANameSwappedForALinkIsRefusedAndBothKept) {
     }
 }
 
+// A hand-over for MINE.BAK, vouched alone under a quiet watch, whose host path names
+// OTHR.BAK, a name of as many letters but not the same, with OTHR.BAK's very identity: the
+// host name does not bear the path's DOS name, so nothing is deleted, though the file it
+// names is the one it describes.
+TEST_F(Handover, AHostNameOfAnotherDosNameOfTheSameLengthIsRefused) {
+    const std::string dir = small_dir() + "/same";
+    make_dir(dir);
+    make_file(dir + "/MINE.BAK");
+    make_file(dir + "/OTHR.BAK");
+    setenv("DOSDELETE",
+           ("D:\\SMALL\\SAME\\MINE.BAK|" + dir_text(dir + "/OTHR.BAK") + "|1|" +
+            identity_text(dir + "/OTHR.BAK") + "|small/same/OTHR.BAK")
+               .c_str(),
+           1);
+    {
+        const HandedWatchOf watch(watch_quiet, dir);
+        EXPECT_EQ(delete_outcome("D:\\SMALL\\SAME\\MINE.BAK"), dos_file_not_found);
+    }
+    EXPECT_TRUE(host_exists(dir + "/OTHR.BAK"));
+    EXPECT_TRUE(host_exists(dir + "/MINE.BAK"));
+}
+
 // Renamed away since the listing: the handover's name is gone, the renamed file stays.
 TEST_F(Handover, ANameRenamedAwayIsNotFoundAndTheFileKept) {
     const std::string dir = small_dir() + "/moved";
