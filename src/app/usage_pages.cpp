@@ -69,11 +69,16 @@ void print_lines(const char *const *lines) {
     }
 }
 
-// The key's value does not matter; the end of input counts as a key too.
+// The key's value does not matter; the end of input counts as a key too. A page that could
+// not be written out is no question asked: it waits for no key.
 void show_page(const char *const *lines) {
+    const unsigned failures = con_write_failures();
     print_lines(lines);
     con_printf("%s", continue_prompt);
-    con_read_key();
+    con_flush();
+    if (con_write_failures() == failures) {
+        con_read_key();
+    }
 }
 
 const char *const *const every_page[] = {purpose_page, options_page, examples_1_2_page,

@@ -137,3 +137,23 @@ def test_each_prompt_shows_through_a_pipe_before_its_key_is_read(drive):
         child.stdout.close()
         child.stderr.close()
     assert left(drive) == ["G.BAK"]
+
+
+def test_usage_pages_nobody_can_see_wait_for_no_key():
+    """Each page is a prompt: one that could not be written out takes no key, so a run
+    whose keyboard never types ends at once rather than waiting for five keys."""
+    keys, keyboard = os.pipe()  # held open, never written: no key ever comes, nor the end
+    with open("/dev/full", "wb") as full:
+        child = subprocess.Popen([KV_ZAPR], env=dos_env(None), stdin=keys, stdout=full,
+                                 stderr=subprocess.PIPE, start_new_session=True)
+    os.close(keys)
+    try:
+        _, err = child.communicate(timeout=bound(10))
+    except subprocess.TimeoutExpired:
+        child.kill()
+        child.communicate()
+        raise AssertionError("the usage pages waited for a key nobody could be asked for")
+    finally:
+        os.close(keyboard)
+    assert told(err) == [b"No space left on device"]
+    assert child.returncode == 1
