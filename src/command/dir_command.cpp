@@ -26,8 +26,9 @@ const char *message_of_error(int error) {
     }
 }
 
-// 1 after a message for a request that is not carried out, 0 for a good one.
-int refuse(const DirRequest &request) {
+} // namespace
+
+int refuse_request(const DirRequest &request) {
     switch (request.verdict) {
     case dir_listed:
         return 0;
@@ -47,12 +48,10 @@ int refuse(const DirRequest &request) {
     return 1;
 }
 
-} // namespace
-
 int run_dir_command(const char *parameters) {
     DirRequest request;
     parse_dir_parameters(parameters, &request);
-    if (refuse(request) != 0) {
+    if (refuse_request(request) != 0) {
         return 1;
     }
     DirTarget target;

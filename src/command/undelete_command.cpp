@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "command/dir_command.h"
 #include "command/dir_target.h"
 #include "command/text/dir_format.h"
 #include "command/text/undelete_format.h"
@@ -15,26 +16,6 @@
 namespace {
 
 enum Answer : int { answer_yes, answer_no, answer_quit };
-
-int refuse(const UndeleteRequest &request) {
-    switch (request.verdict) {
-    case dir_listed:
-        return 0;
-    case dir_bad_switch:
-        con_printf("Invalid switch - %s\n", request.offending);
-        break;
-    case dir_too_many:
-        con_printf("Too many parameters - %s\n", request.offending);
-        break;
-    case dir_redirection:
-        con_printf("Redirection and pipes are not supported\n");
-        break;
-    default:
-        con_printf("Path not found\n");
-        break;
-    }
-    return 1;
-}
 
 // The host path as it may reach a terminal, name by name as DIR escapes host names.
 void print_host_path(const char *path) {
@@ -141,9 +122,9 @@ int purge(const char *path) {
 } // namespace
 
 int run_undelete_command(const char *parameters) {
-    UndeleteRequest request;
+    DirRequest request;
     parse_undelete_parameters(parameters, &request);
-    if (refuse(request) != 0) {
+    if (refuse_request(request) != 0) {
         return 1;
     }
     if ((request.switches & undelete_purge) != 0) {

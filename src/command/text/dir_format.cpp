@@ -70,17 +70,21 @@ void format_entry_line(const char *dos_name, bool directory, std::uint32_t size,
     name[put_name_columns(name, dos_name)] = '\0';
     char size_text[thousands_room];
     format_thousands(size, size_text);
+    char when[date_time_room];
+    format_date_time(date, time, when);
+    std::snprintf(out, entry_line_room, directory ? "%s %-13s %s" : "%s %13s %s", name,
+                  directory ? "<DIR>" : size_text, when);
+}
+
+void format_date_time(std::uint16_t date, std::uint16_t time, char out[date_time_room]) {
     const int hour = time >> 11;
     const int minute = (time >> 5) & 0x3F;
     const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
     const int day = date & 0x1F;
     const int month = (date >> 5) & 0x0F;
     const int year = (1980 + (date >> 9)) % 100;
-    std::snprintf(out, entry_line_room,
-                  directory ? "%s %-13s %02d-%02d-%02d  %2d:%02d%c"
-                            : "%s %13s %02d-%02d-%02d  %2d:%02d%c",
-                  name, directory ? "<DIR>" : size_text, month, day, year, hour12, minute,
-                  hour < 12 ? 'a' : 'p');
+    std::snprintf(out, date_time_room, "%02d-%02d-%02d  %2d:%02d%c", month, day, year, hour12,
+                  minute, hour < 12 ? 'a' : 'p');
 }
 
 void format_wide_cell(const char *dos_name, bool directory, bool shared,

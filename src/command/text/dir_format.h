@@ -15,6 +15,12 @@ constexpr std::size_t wide_line_room = wide_cells * 2 * wide_cell_width + 1;
 
 void format_thousands(std::uint64_t value, char out[thousands_room]);
 
+// Room for a date and time as DIR shows them.
+constexpr std::size_t date_time_room = 20;
+
+// "05-31-94   6:22a": DOS's packed date and time, as MM-DD-YY and hh:mm with a or p.
+void format_date_time(std::uint16_t date, std::uint16_t time, char out[date_time_room]);
+
 // "COMMAND  COM        54,645 05-31-94   6:22a": the name padded to 8 characters shown and
 // the extension to 3, "<DIR>" or the size, the date MM-DD-YY and the time hh:mm with a or p.
 void format_entry_line(const char *dos_name, bool directory, std::uint32_t size, std::uint16_t date,

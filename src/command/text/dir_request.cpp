@@ -1,4 +1,5 @@
-// DIR's parameters. The first fault found is the one reported, as DOS reports one.
+// DIR's parameters, and the reader it shares with UNDELETE. The first fault found is the
+// one reported, as DOS reports one.
 #include "command/text/dir_request.h"
 
 #include <cstring>
@@ -7,23 +8,16 @@
 
 namespace {
 
-struct SwitchLetter {
-    char letter;
-    DirSwitch bit;
+constexpr SwitchWord dir_switch_words[] = {
+    {"S", dir_subdirectories}, {"A", dir_all}, {"B", dir_bare}, {"W", dir_wide}, {"P", dir_pause},
+    {nullptr, 0},
 };
 
-constexpr SwitchLetter switch_letters[] = {
-    {'S', dir_subdirectories}, {'A', dir_all}, {'B', dir_bare}, {'W', dir_wide}, {'P', dir_pause},
-};
-
-// The bit of one switch ("S" of "/S"), or 0 for one DIR does not know.
-unsigned switch_bit(const char *text, std::size_t length) {
-    if (length != 1) {
-        return 0;
-    }
-    for (const SwitchLetter &entry : switch_letters) {
-        if (dos_upcase_char(text[0]) == entry.letter) {
-            return entry.bit;
+// The bit of one switch ("S" of "/S") in any case, or 0 for one the command does not know.
+unsigned switch_bit(const SwitchWord *words, const char *text, std::size_t length) {
+    for (const SwitchWord *entry = words; entry->word != nullptr; ++entry) {
+        if (verb_is(text, length, entry->word)) {
+            return entry->bit;
         }
     }
     return 0;
@@ -35,14 +29,14 @@ void name_offending(DirRequest *out, const char *text, std::size_t length) {
 }
 
 // Takes a word of switches ("/S", "/s/b"); false with the unknown one named.
-bool take_switches(const char *word, DirRequest *out) {
+bool take_switches(const SwitchWord *words, const char *word, DirRequest *out) {
     const char *p = word;
     while (*p == '/') {
         const char *start = p + 1;
         const char *end = std::strchr(start, '/');
         const std::size_t length =
             end == nullptr ? std::strlen(start) : static_cast<std::size_t>(end - start);
-        const unsigned bit = switch_bit(start, length);
+        const unsigned bit = switch_bit(words, start, length);
         if (bit == 0) {
             name_offending(out, p, length + 1);
             return false;
@@ -75,6 +69,11 @@ bool is_dir_command(const char *text, const char **parameters) {
 }
 
 DirVerdict parse_dir_parameters(const char *parameters, DirRequest *out) {
+    return parse_switched_parameters(parameters, dir_switch_words, out);
+}
+
+DirVerdict parse_switched_parameters(const char *parameters, const SwitchWord *words,
+                                     DirRequest *out) {
     out->switches = 0;
     out->path[0] = '\0';
     out->offending[0] = '\0';
@@ -90,7 +89,7 @@ DirVerdict parse_dir_parameters(const char *parameters, DirRequest *out) {
             return settle(out, dir_path_too_long);
         }
         if (switch_like) {
-            if (!take_switches(word, out)) {
+            if (!take_switches(words, word, out)) {
                 return settle(out, dir_bad_switch);
             }
             continue;

@@ -1,5 +1,6 @@
 // Reading DIR's parameters: one optional path and the switches /S /A /B /W /P, in any
-// case and any order, alone or run together ("/S/B"). Pure: no I/O.
+// case and any order, alone or run together ("/S/B"); and the same reading for other
+// commands' switches. Pure: no I/O.
 #pragma once
 
 #include "command/text/command_words.h"
@@ -22,7 +23,7 @@ enum DirVerdict : int {
 
 struct DirRequest {
     DirVerdict verdict;
-    unsigned switches;                 // DirSwitch bits
+    unsigned switches;                 // DirSwitch bits (or the other command's)
     char path[command_path_room];      // the path as given, quotes taken away; "" for none
     char offending[command_path_room]; // what the message names, as typed
 };
@@ -32,3 +33,14 @@ bool is_dir_command(const char *text, const char **parameters);
 
 // Reads the parameters after DIR. Returns the verdict, also kept in out.
 DirVerdict parse_dir_parameters(const char *parameters, DirRequest *out);
+
+// A switch a command knows: its word after '/' (any case) and its bit.
+struct SwitchWord {
+    const char *word; // null ends a table
+    unsigned bit;
+};
+
+// Reads one optional path and the switches of the table, in any order, alone or run
+// together ("/S/B"), as DIR does; out->switches holds the table's bits.
+DirVerdict parse_switched_parameters(const char *parameters, const SwitchWord *words,
+                                     DirRequest *out);
