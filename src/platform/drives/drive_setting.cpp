@@ -69,18 +69,13 @@ void drive_fault_with(char fault[drive_fault_room], const char *reason, const ch
     std::snprintf(fault, drive_fault_room, "%s\"%s\"", reason, shown);
 }
 
-int drive_setting_read(const char *setting, DriveRoots *roots, char fault[drive_fault_room]) {
-    for (int i = 0; i < dos_drive_count; ++i) {
-        roots->root[i] = nullptr;
-        roots->length[i] = 0;
-    }
-    fault[0] = '\0';
+int setting_each_entry(const char *setting, SettingEntry take, void *context) {
     const char *entry = setting;
     while (true) {
         const char *end = std::strchr(entry, ';');
         const std::size_t length =
             end == nullptr ? std::strlen(entry) : static_cast<std::size_t>(end - entry);
-        if (length > 0 && take_entry(entry, length, roots, fault) != 0) {
+        if (length > 0 && take(entry, length, context) != 0) {
             return -1;
         }
         if (end == nullptr) {
@@ -88,4 +83,23 @@ int drive_setting_read(const char *setting, DriveRoots *roots, char fault[drive_
         }
         entry = end + 1;
     }
+}
+
+int drive_setting_read(const char *setting, DriveRoots *roots, char fault[drive_fault_room]) {
+    for (int i = 0; i < dos_drive_count; ++i) {
+        roots->root[i] = nullptr;
+        roots->length[i] = 0;
+    }
+    fault[0] = '\0';
+    struct Reading {
+        DriveRoots *roots;
+        char *fault;
+    } reading{roots, fault};
+    return setting_each_entry(
+        setting,
+        [](const char *entry, std::size_t length, void *context) {
+            auto &r = *static_cast<Reading *>(context);
+            return take_entry(entry, length, r.roots, r.fault);
+        },
+        &reading);
 }

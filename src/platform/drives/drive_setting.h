@@ -23,6 +23,11 @@ constexpr std::size_t drive_fault_room = 256;
 // directory is for the caller to find out.
 int drive_setting_read(const char *setting, DriveRoots *roots, char fault[drive_fault_room]);
 
+// Calls take on each non-empty entry of a setting whose entries are separated by ';' (the
+// entry and its length, not NUL-terminated): 0, or -1 at the first entry take refuses (-1).
+using SettingEntry = int (*)(const char *entry, std::size_t length, void *context);
+int setting_each_entry(const char *setting, SettingEntry take, void *context);
+
 // Writes into fault the reason followed by the text in double quotes, every byte that is
 // not printable ASCII as \xHH and a long text cut with "...", so it stays one line.
 void drive_fault_with(char fault[drive_fault_room], const char *reason, const char *text,

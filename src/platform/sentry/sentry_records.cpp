@@ -30,6 +30,17 @@ bool read_record(int info_fd, const char *file, char *text, std::size_t *length)
     return got == 0;
 }
 
+// A directory stream over a directory of the Trash, on a descriptor of its own so that the
+// Trash's stays as it is; null when it cannot be had.
+DIR *stream_of(int dir_fd) {
+    const int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *stream = fd < 0 ? nullptr : fdopendir(fd);
+    if (stream == nullptr && fd >= 0) {
+        close(fd);
+    }
+    return stream;
+}
+
 bool is_record_name(const char *file, std::size_t length) {
     const std::size_t suffix = sizeof sentry_info_suffix - 1;
     return length > suffix && std::strcmp(file + length - suffix, sentry_info_suffix) == 0;
@@ -38,12 +49,8 @@ bool is_record_name(const char *file, std::size_t length) {
 } // namespace
 
 int sentry_each_record(const SentryTrash &trash, RecordVisit visit, void *context) {
-    const int fd = openat(trash.info_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *stream = fd < 0 ? nullptr : fdopendir(fd);
+    DIR *stream = stream_of(trash.info_fd);
     if (stream == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-        }
         return -1;
     }
     KV_LARGE_DATA static char text[record_room];
@@ -79,12 +86,8 @@ int sentry_drop_record(const SentryTrash &trash, const char *name) {
 }
 
 int sentry_each_found(const SentryTrash &trash, FoundVisit visit, void *context) {
-    const int fd = openat(trash.files_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *stream = fd < 0 ? nullptr : fdopendir(fd);
+    DIR *stream = stream_of(trash.files_fd);
     if (stream == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-        }
         return -1;
     }
     for (const dirent *entry = readdir(stream); entry != nullptr; entry = readdir(stream)) {

@@ -91,17 +91,15 @@ int sentry_setting_read(const char *setting, SentryLimits *out, char fault[drive
         out->percent[i] = sentry_default_percent;
     }
     fault[0] = '\0';
-    const char *entry = setting;
-    while (true) {
-        const char *end = std::strchr(entry, ';');
-        const std::size_t length =
-            end == nullptr ? std::strlen(entry) : static_cast<std::size_t>(end - entry);
-        if (length > 0 && take_entry(entry, length, out, fault) != 0) {
-            return -1;
-        }
-        if (end == nullptr) {
-            return 0;
-        }
-        entry = end + 1;
-    }
+    struct Reading {
+        SentryLimits *out;
+        char *fault;
+    } reading{out, fault};
+    return setting_each_entry(
+        setting,
+        [](const char *entry, std::size_t length, void *context) {
+            auto &r = *static_cast<Reading *>(context);
+            return take_entry(entry, length, r.out, r.fault);
+        },
+        &reading);
 }
