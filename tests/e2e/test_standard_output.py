@@ -139,12 +139,16 @@ def test_each_prompt_shows_through_a_pipe_before_its_key_is_read(drive):
     assert left(drive) == ["G.BAK"]
 
 
-def test_usage_pages_nobody_can_see_wait_for_no_key():
+@pytest.mark.parametrize("argv, program", [([KV_ZAPR], b"KV-ZAPR"),
+                                           ([KV_COMMAND, "/C", "DIR /P A:\\"], b"KV-COMMAND")],
+                         ids=["usage_pages", "dir_pause"])
+def test_pages_nobody_can_see_wait_for_no_key(drive, argv, program):
     """Each page is a prompt: one that could not be written out takes no key, so a run
-    whose keyboard never types ends at once rather than waiting for five keys."""
+    whose keyboard never types ends at once rather than waiting for keys."""
+    make_tree(drive, ["F%02d.TXT" % i for i in range(60)])
     keys, keyboard = os.pipe()  # held open, never written: no key ever comes, nor the end
     with open("/dev/full", "wb") as full:
-        child = subprocess.Popen([KV_ZAPR], env=dos_env(None), stdin=keys, stdout=full,
+        child = subprocess.Popen(argv, env=dos_env({"A": drive}), stdin=keys, stdout=full,
                                  stderr=subprocess.PIPE, start_new_session=True)
     os.close(keys)
     try:
@@ -152,8 +156,8 @@ def test_usage_pages_nobody_can_see_wait_for_no_key():
     except subprocess.TimeoutExpired:
         child.kill()
         child.communicate()
-        raise AssertionError("the usage pages waited for a key nobody could be asked for")
+        raise AssertionError("a page waited for a key nobody could be asked for")
     finally:
         os.close(keyboard)
-    assert told(err) == [b"No space left on device"]
+    assert told(err, program) == [b"No space left on device"]
     assert child.returncode == 1
