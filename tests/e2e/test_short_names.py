@@ -60,6 +60,16 @@ def set_short_name(path, short):
                     path], check=True, capture_output=True, timeout=10)
 
 
+def unmount(mnt):
+    """ntfs-3g may still be busy with the last file closed: a few tries, then a lazy
+    unmount, so no mount outlives its test (pytest would rename the tree above it)."""
+    for _ in range(20):
+        if subprocess.run(["umount", str(mnt)], capture_output=True, timeout=30).returncode == 0:
+            return
+        time.sleep(0.05)
+    subprocess.run(["umount", "-l", str(mnt)], capture_output=True, timeout=30)
+
+
 @pytest.fixture
 def volume(tmp_path):
     """An NTFS image on a loop device (so ntfs-3g mounts it as fuseblk, as a disk is),
@@ -100,7 +110,7 @@ def volume(tmp_path):
             time.sleep(0.05)
             yield str(mnt)
         finally:
-            subprocess.run(["umount", str(mnt)], capture_output=True, timeout=30)
+            unmount(mnt)
     finally:
         subprocess.run(["losetup", "-d", device], capture_output=True, timeout=30)
 
