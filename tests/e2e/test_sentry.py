@@ -470,3 +470,23 @@ def test_a_restore_through_a_directory_swapped_for_a_link_puts_nothing_there(tmp
     assert (result.returncode, result.stdout) == (1, b"Not undeleted A:\\SUB\\F.TXT: Path not found\n")
     assert os.listdir(elsewhere) == []
     assert os.listdir(trash_of(tmp_path) / "files") == ["F.TXT"]
+
+
+def test_no_path_reaches_into_a_trash(tmp_path, drive):
+    from support.dos_names import dos_name
+    make_files(drive, {"SUB/A.TXT": b"a"})
+    env = sentry_env(tmp_path, drive, data_home="none")
+    assert command("/C", "DEL A:\\SUB\\A.TXT", **env).returncode == 0
+    alias = dos_name(f".Trash-{UID}".encode()).decode()
+    inside = f"A:\\{alias}\\FILES"
+    # Neither a walk named into it nor DEL nor DIR acts there: a record and its file stay
+    # together, for UNDELETE and the desktop's tools alike.
+    walked = zapr("-P", inside + "\\*.*", **env)
+    assert walked.returncode == 1
+    assert f", not searched: {inside}\\*.*".encode() in walked.stdout, walked.stdout
+    deleted = command("/C", f"DEL {inside}\\A.TXT", **env)
+    assert (deleted.returncode, deleted.stdout) == (3, b"Path not found\n")
+    assert command("/C", f"DIR {inside}", **env).returncode == 1
+    top = os.path.join(drive, f".Trash-{UID}")
+    assert os.listdir(os.path.join(top, "files")) == ["A.TXT"]
+    assert os.listdir(os.path.join(top, "info")) == ["A.TXT.trashinfo"]

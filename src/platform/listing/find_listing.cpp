@@ -21,7 +21,7 @@
 #include "platform/listing/listing_sight.h"
 #include "platform/resolve/short_names.h"
 #include "platform/large_data.h"
-#include "platform/sentry/sentry_trash.h"
+#include "platform/resolve/trash_dirs.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ int add_entry(Listing *listing, const char *name, std::size_t length, const Entr
         dots ? static_cast<unsigned char>(attr_directory) : attributes_of(name, facts, depth);
     // Mount points and the desktop's Trash directories are no part of the DOS view.
     const bool outside = facts.mount || (facts.type == S_IFDIR && !dots &&
-                                         sentry_is_trash_name(name, length, listing_device, facts.inode));
+                                         trash_dir_name(name, length, listing_device, facts.inode));
     entry.flags = static_cast<unsigned char>(flags | (outside ? listed_skipped : 0));
     entry.inode = facts.inode;
     entry.time = 0;

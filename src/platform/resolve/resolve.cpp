@@ -2,6 +2,7 @@
 // parent's descriptor; a remembered host path is tried first with openat2 confined below
 // the root and free of links, and trusted only when it reaches the directory listed.
 #include "platform/resolve/resolve.h"
+#include "platform/resolve/trash_dirs.h"
 
 #include <cerrno>
 #include <cstring>
@@ -156,6 +157,16 @@ int fail_with(int error) {
     return -1;
 }
 
+// Whether the directory opened under that host name is a Trash, which no path reaches into.
+bool is_trash(int fd, const char *host_name) {
+    const std::size_t length = std::strlen(host_name);
+    if (length != 5 || std::memcmp(host_name, "Trash", 5) != 0) {
+        return trash_dir_name(host_name, length, 0, 0); // told by the name alone
+    }
+    struct stat status; // the home Trash is told by its identity
+    return fstat(fd, &status) == 0 && trash_dir_name(host_name, length, status.st_dev, status.st_ino);
+}
+
 // Opens the next directory down by its DOS name; -1 with errno set when no single real
 // directory bears it or the host refuses to read or open it.
 int open_component(int fd, const char *component, std::size_t length, std::size_t *at) {
@@ -177,7 +188,8 @@ int open_component(int fd, const char *component, std::size_t length, std::size_
     if (!path_append(kept_host, sizeof kept_host, at, '/', host_name, std::strlen(host_name))) {
         return fail_with(ENOENT);
     }
-    return openat(fd, host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int next = openat(fd, host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return next < 0 || !is_trash(next, host_name) ? next : (close(next), fail_with(ENOENT));
 }
 
 int open_walking(int root_fd, const char *components) {

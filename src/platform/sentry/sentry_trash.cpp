@@ -15,6 +15,7 @@
 #include "platform/drives/drives.h"
 #include "platform/large_data.h"
 #include "platform/resolve/host_stat.h"
+#include "platform/resolve/trash_dirs.h"
 
 namespace {
 
@@ -111,16 +112,6 @@ int open_trash(int at_fd, const char *name, TrashMaking making, const MountPlace
     return 0;
 }
 
-// The user's data directory: XDG_DATA_HOME when absolute, else ~/.local/share.
-bool data_home(char *out, std::size_t room) {
-    const char *xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return std::snprintf(out, room, "%s", xdg) < static_cast<int>(room);
-    }
-    const char *home = std::getenv("HOME");
-    return home != nullptr && home[0] == '/' &&
-           std::snprintf(out, room, "%s/.local/share", home) < static_cast<int>(room);
-}
 
 // What became of the home Trash: taken, not on the file's place (or no home at all), or
 // there but unfit, which no other Trash may then stand in for.
@@ -130,7 +121,7 @@ enum HomeOutcome : int { home_taken = 0, home_elsewhere = 1, home_unfit = -1 };
 HomeOutcome home_trash(const MountPlace *place, TrashMaking making, SentryTrash *out,
                char why[sentry_why_room]) {
     KV_LARGE_DATA static char home[host_path_room];
-    if (!data_home(home, sizeof home)) {
+    if (!trash_data_home(home, sizeof home)) {
         say(why, "$XDG_DATA_HOME or $HOME", "", "not set");
         return home_elsewhere;
     }
@@ -313,35 +304,4 @@ void sentry_trash_close(SentryTrash *trash) {
         }
         *fd = -1;
     }
-}
-
-bool sentry_is_trash_name(const char *name, std::size_t length, dev_t device, std::uint64_t inode) {
-    if (length >= 6 && std::memcmp(name, ".Trash", 6) == 0) {
-        if (length == 6) {
-            return true;
-        }
-        if (length == 7 || name[6] != '-') {
-            return false;
-        }
-        for (std::size_t i = 7; i < length; ++i) {
-            if (name[i] < '0' || name[i] > '9') {
-                return false;
-            }
-        }
-        return true;
-    }
-    if (length != 5 || std::memcmp(name, "Trash", 5) != 0) {
-        return false;
-    }
-    // Learned once: where the home Trash is, if there is one.
-    static int known = 0;
-    static struct stat home;
-    if (known == 0) {
-        KV_LARGE_DATA static char path[host_path_room];
-        known = data_home(path, sizeof path - 6) && std::strcat(path, "/Trash") != nullptr &&
-                        lstat(path, &home) == 0 && S_ISDIR(home.st_mode)
-                    ? 1
-                    : -1;
-    }
-    return known == 1 && home.st_dev == device && home.st_ino == inode;
 }

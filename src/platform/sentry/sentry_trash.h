@@ -64,8 +64,3 @@ int sentry_home_trash(TrashMaking making, SentryTrash *out, char why[sentry_why_
 
 // Closes what the Trash holds open; safe on one never opened (dir_fd -1).
 void sentry_trash_close(SentryTrash *trash);
-
-// Whether a directory entry is a Trash, which the DOS view leaves out: ".Trash",
-// ".Trash-" and digits, or the user's home Trash (by its device and inode; the name alone
-// is "Trash").
-bool sentry_is_trash_name(const char *name, std::size_t length, dev_t device, std::uint64_t inode);
