@@ -15,23 +15,10 @@ from support.programs import KV_ZAPR, zapr
 from support.pty_session import answer_every_prompt
 from support.report import lines_after, prompts, totals
 from support.texts import UNABLE
-from support.trees import put_file
+from support.trees import make_anew, put_file
 
 # Runs of each race on each file system; each must end with the new file kept.
 RUNS = 4
-
-
-def remake(directory, name, content):
-    """Deletes the file and makes it anew at once, as a build tool does: True when the new
-    file got the old one's inode number (tried a few times)."""
-    path = os.path.join(directory, name)
-    old = os.lstat(path).st_ino
-    for _ in range(8):
-        os.unlink(path)
-        put_file(directory, name, content)
-        if os.lstat(path).st_ino == old:
-            return True
-    return False
 
 
 def refused_lines(session):
@@ -54,7 +41,7 @@ def test_file_made_anew_while_its_prompt_waits_stays(tmp_path, pty_session, kind
             def remake_then_yes(path):
                 nonlocal reused
                 if path == b"A:\\W\\A.BAK":
-                    reused += remake(w, b"A.BAK", b"made anew")
+                    reused += make_anew(w, b"A.BAK", b"made anew", wait_for_tick=False)
                 return b"Y"
 
             assert answer_every_prompt(s, remake_then_yes, timeout=60) == 1, run

@@ -3,15 +3,13 @@ Where the file's identity would refuse the deletion anyway, the stranger holds h
 to the very files listed, so that only the check under test stands between the run and a
 name it never listed."""
 
-import ctypes
 import os
 import subprocess
 import sys
 
 import pytest
 
-from support.interpreters import build_no_openat2, interpreter_that_first_runs, script
-
+from support.interpreters import interpreter_that_first_runs, launcher_without_openat2, script
 from support.programs import KV_COMMAND, KV_ZAPR, command, run, zapr
 from support.pty_session import answer_every_prompt
 from support.report import lines_after
@@ -95,12 +93,8 @@ def test_same_dos_name_renamed_into_a_big_vouched_directory(tmp_path):
 
 @pytest.fixture(scope="module")
 def no_openat2(tmp_path_factory):
-    launcher = build_no_openat2(str(tmp_path_factory.mktemp("interp")))
-    probe = run([launcher, "/usr/bin/true"], timeout=30)
-    if probe.returncode == 125:
-        pytest.skip("seccomp filters are not permitted here: " + probe.stderr.decode().strip())
-    assert probe.returncode == 0, probe.stderr
-    return [launcher]
+    return launcher_without_openat2(str(tmp_path_factory.mktemp("interp")))
+
 
 def test_listed_directory_swapped_without_openat2_for_an_interpreter_that_ignores_it(
         tmp_path, no_openat2):

@@ -8,7 +8,7 @@ import os
 
 import pytest
 
-from support.interpreters import build_no_openat2, interpreter_that_first_runs
+from support.interpreters import interpreter_that_first_runs, launcher_without_openat2
 from support.programs import KV_ZAPR, run
 from support.report import lines_after, totals
 from support.texts import CHANGED, UNABLE
@@ -22,14 +22,8 @@ PROBE = ("import ctypes; libc = ctypes.CDLL(None, use_errno=True); "
 
 @pytest.fixture(scope="module")
 def no_openat2(tmp_path_factory):
-    """The launcher, once its filter was seen to take: the argv prefix of a run without
-    openat2."""
-    launcher = build_no_openat2(str(tmp_path_factory.mktemp("interp")))
-    probe = run([launcher, "/usr/bin/true"], timeout=30)
-    if probe.returncode == 125:
-        pytest.skip("seccomp filters are not permitted here: " + probe.stderr.decode().strip())
-    assert probe.returncode == 0, probe.stderr
-    return [launcher]
+    """The argv prefix of a run without openat2."""
+    return launcher_without_openat2(str(tmp_path_factory.mktemp("interp")))
 
 
 def test_the_launcher_hides_openat2_from_every_process_it_starts(no_openat2):

@@ -6,7 +6,9 @@ import shutil
 import stat
 import subprocess
 
-from .programs import KV_COMMAND
+import pytest
+
+from .programs import KV_COMMAND, run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -28,6 +30,17 @@ def build_no_openat2(directory):
     """The launcher that runs its arguments, and all they start, with openat2 failing as
     on a kernel without it."""
     return build_c(directory, "no_openat2")
+
+
+def launcher_without_openat2(directory):
+    """The argv prefix of a run without openat2, once the launcher's filter was seen to
+    take; the test is skipped where seccomp filters are not permitted."""
+    launcher = build_no_openat2(directory)
+    probe = run([launcher, "/usr/bin/true"], timeout=30)
+    if probe.returncode == 125:
+        pytest.skip("seccomp filters are not permitted here: " + probe.stderr.decode().strip())
+    assert probe.returncode == 0, probe.stderr
+    return [launcher]
 
 
 def script(directory, name, body):

@@ -71,17 +71,18 @@ def put_file(dirpath, name, content=None):
         os.close(fd)
 
 
-def make_anew(dirpath, name, content):
+def make_anew(dirpath, name, content, wait_for_tick=True):
     """Deletes the file and makes a new one of the same name in its place, as a program
     rewriting it would: True when the new file got the old one's inode number, as it
     mostly does on ext4 (it is tried a few times), False when the file system gave
-    another. The new file is made once the file systems' clock, which lags the real one by
-    up to a tick, has passed the moment of the call, so that it is stamped later than
-    anything that happened before the call."""
+    another. With wait_for_tick the new file is made once the file systems' clock, which
+    lags the real one by up to a tick, has passed the moment of the call, so that it is
+    stamped later than anything that happened before the call; without, at once, as a
+    build tool does."""
     path = os.path.join(os.fsencode(dirpath), name)
     old = os.lstat(path).st_ino
     called = time.clock_gettime_ns(time.CLOCK_REALTIME)
-    while time.clock_gettime_ns(CLOCK_REALTIME_COARSE) <= called:
+    while wait_for_tick and time.clock_gettime_ns(CLOCK_REALTIME_COARSE) <= called:
         time.sleep(0.001)
     for _ in range(8):
         os.unlink(path)
