@@ -89,6 +89,7 @@ class ConsoleSession:
         self.child = pexpect.spawn(WINE, argv, env=wine_env(TERM="xterm", **env),
                                    dimensions=(lines, columns), echo=False)
         self.screen.write_process_input = self.child.send
+        self.raw = b""
 
     def pump(self, timeout=0.05):
         try:
@@ -97,6 +98,7 @@ class ConsoleSession:
             return True
         except pexpect.EOF:
             return False
+        self.raw += data
         self.stream.feed(data)
         return True
 

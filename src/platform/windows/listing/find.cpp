@@ -21,14 +21,6 @@ constexpr int always_listed = attr_read_only | attr_archive;
 OpenFind *open_finds = nullptr;
 std::uint32_t last_serial = 0;
 
-// The entry that find last put in a record, by its listing's serial and position: the
-// entry a deletion is asked for next.
-struct LastReported {
-    std::uint32_t serial;
-    std::size_t index;
-};
-LastReported last_reported = {0, 0};
-
 void put_u32(unsigned char *at, std::uint32_t value) {
     std::memcpy(at, &value, sizeof value);
 }
@@ -73,7 +65,6 @@ void fill_record(const OpenFind *find, const WindowsEntry &entry, std::size_t ne
     record->date = entry.date;
     record->size = entry.size;
     std::memcpy(record->name, entry.dos_name, sizeof record->name);
-    last_reported = {find->serial, next - 1};
 }
 
 // Reports the first wanted entry from position on; at the end the listing is released.
@@ -247,19 +238,13 @@ int dos_find_host_dir(const FindRecord *record, const char **host_dir) {
     return 0;
 }
 
-bool find_last_reported_identity(const char *dos_path, DosIdentity *identity) {
-    for (const OpenFind *find = open_finds; find != nullptr; find = find->next) {
-        if (find->serial != last_reported.serial || last_reported.index >= find->listing.count) {
-            continue;
-        }
-        const WindowsEntry &entry = find->listing.entries[last_reported.index];
-        const std::size_t dir_length = std::strlen(find->dos_dir);
-        if (entry.shared || std::strncmp(dos_path, find->dos_dir, dir_length) != 0 ||
-            std::strcmp(dos_path + dir_length, entry.dos_name) != 0) {
-            return false;
-        }
-        *identity = {find->dir_identity.device, entry.file_id};
-        return true;
+bool find_names_entry(const FindRecord *record, const char *full_path) {
+    const OpenFind *find = nullptr;
+    const WindowsEntry *entry = find_entry_of(record, &find);
+    if (entry == nullptr || entry->shared) {
+        return false;
     }
-    return false;
+    const std::size_t dir_length = std::strlen(find->dos_dir);
+    return std::strncmp(full_path, find->dos_dir, dir_length) == 0 &&
+           std::strcmp(full_path + dir_length, entry->dos_name) == 0;
 }

@@ -38,7 +38,7 @@ bool dos_find_dir_unchanged(const FindRecord *record) {
     return find != nullptr && dir_path_unchanged(*find);
 }
 
-bool dos_find_entry_unchanged(const FindRecord *record) {
+bool find_entry_unchanged(const FindRecord *record) {
     const OpenFind *find = nullptr;
     const WindowsEntry *entry = find_entry_of(record, &find);
     if (entry == nullptr || entry->shared || !dir_path_unchanged(*find)) {

@@ -54,7 +54,10 @@ OpenFind *find_open_of(const FindRecord *record);
 // The entry a record reported, while its listing is open; null otherwise.
 const WindowsEntry *find_entry_of(const FindRecord *record, const OpenFind **find);
 
-// The identity of the entry find last reported, when its listing is still open and the
-// full DOS path dos_path names it (the listed directory and the entry's DOS name, not
-// shared): true with it.
-bool find_last_reported_identity(const char *dos_path, DosIdentity *identity);
+// Whether the entry the record reports still stands under its DOS name in the listed
+// directory, as the same file and kind, and the directory's path still leads there.
+bool find_entry_unchanged(const FindRecord *record);
+
+// Whether the full DOS path names the entry the record reports: its listing's directory
+// and its DOS name.
+bool find_names_entry(const FindRecord *record, const char *full_path);

@@ -78,7 +78,6 @@ int dos_run_command_quietly(const char *command) {
     return run_command(command, {child_output_discarded, nullptr, -1});
 }
 
-int dos_run_delete_quietly(const char *command, const char *dos_path) {
-    const DeletionHandover handover = dos_deletion_handover(dos_path);
+int dos_run_handed_delete(const char *command, const DeletionHandover &handover) {
     return run_command(command, {child_output_discarded, handover.environment_entry, -1});
 }

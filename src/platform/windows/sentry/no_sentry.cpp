@@ -20,8 +20,10 @@ bool dos_sentry_guards(int) {
     return false;
 }
 
-int dos_sentry_list(const char *, const char[fcb_width], std::size_t *count) {
+int dos_sentry_list(const char *, const char[fcb_width], std::size_t *count,
+                    std::size_t *found) {
     *count = 0;
+    *found = 0;
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "host_tree.h"
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
+#include "platform/dos_offer.h"
 
 namespace {
 
@@ -92,10 +93,16 @@ TEST_F(FindOnHost, TheIdentityFoundIsTheFilesAndGoesWithASwap) {
     EXPECT_EQ(found.device, host_identity.device);
     EXPECT_EQ(found.inode, host_identity.inode);
     EXPECT_TRUE(dos_find_dir_unchanged(&record));
-    EXPECT_TRUE(dos_find_entry_unchanged(&record));
+    DosOffer offer{};
+    EXPECT_EQ(dos_find_offer(&record, &offer), 0);
+    EXPECT_EQ(offer.state, offer_sound);
+    EXPECT_EQ(offer.identity.inode, host_identity.inode);
+    dos_offer_release(&offer);
     ASSERT_TRUE(MoveFileW(host(L"target.txt").c_str(), host(L"other.txt").c_str()));
     make_file(host(L"target.txt"));
-    EXPECT_FALSE(dos_find_entry_unchanged(&record));
+    EXPECT_EQ(dos_find_offer(&record, &offer), -1);
+    EXPECT_EQ(offer.state, offer_none);
+    dos_offer_release(&offer);
     EXPECT_TRUE(dos_find_dir_unchanged(&record));
     EXPECT_EQ(dos_find_next(&record), -1);
 }

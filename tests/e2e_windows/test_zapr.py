@@ -1,0 +1,144 @@
+"""kv-zapr.exe under wine, on trees on the prefix's C: drive: a prompted run and a run
+without prompts over long names delete exactly the files confirmed; a file swapped for
+another between the prompt and DEL is refused; the usage pages, the report and the
+statuses are the Linux build's, byte for byte (line ends aside)."""
+
+import os
+import re
+import time
+
+import pytest
+
+from wine import (BIN_DIR, LINUX_BIN_DIR, PREFIX, ConsoleSession, run_linux, run_to_file)
+
+KV_ZAPR = os.path.join(BIN_DIR, "kv-zapr.exe")
+LINUX_KV_ZAPR = os.path.join(LINUX_BIN_DIR, "kv-zapr")
+needs_linux = pytest.mark.skipif(not os.path.exists(LINUX_KV_ZAPR),
+                                 reason="the Linux build (build/debug) is not there to compare with")
+
+PROMPT = "(Y/N/Q)?"
+
+
+def files_left(tree):
+    return sorted(os.path.relpath(os.path.join(r, f), tree.host).replace(os.sep, "/")
+                  for r, _, fs in os.walk(tree.host) for f in fs)
+
+
+def answer_prompts(session, answer_for, seconds=30):
+    """Answers each prompt as it comes, by answer_for of the text written since the last
+    one (the console draws a long prompt over two rows); the prompts' texts."""
+    seen = []
+    marker = PROMPT.encode()
+    while True:
+        deadline = time.monotonic() + seconds
+        alive = True
+        while session.raw.count(marker) == len(seen) and alive and time.monotonic() < deadline:
+            alive = session.pump(0.1)
+        if session.raw.count(marker) == len(seen):
+            return seen
+        start = 0
+        for _ in seen:
+            start = session.raw.index(marker, start) + len(marker)
+        text = session.raw[start:session.raw.index(marker, start)].decode("utf-8", "replace")
+        seen.append(text)
+        session.send(answer_for(text))
+
+
+def test_a_prompted_run_deletes_exactly_the_files_confirmed(tree):
+    for name in ["a.bak", "Long name one.bak", "Long name two.bak", "sub/b.bak",
+                 "A long directory/c.bak", "keep.txt"]:
+        tree.make(name)
+    # Yes to the first long name and to the file in the long directory, no to the rest.
+    def answer(line):
+        return "y" if "Long name one" in line or "c.bak" in line.lower() else "n"
+    # Wide enough that no prompt wraps, which wine's console draws with moves between.
+    session = ConsoleSession([KV_ZAPR, tree.dos + "\\*.BAK"], columns=200)
+    seen = answer_prompts(session, answer)
+    assert session.finish() == 0
+    assert len(seen) == 5, seen
+    assert files_left(tree) == ["Long name two.bak", "a.bak", "keep.txt", "sub/b.bak"]
+
+
+def test_a_run_without_prompts_deletes_every_match_and_no_other(tree):
+    for name in ["x.bak", "A rather long name.bak", "deep/er/and deeper/y.bak", "keep.txt",
+                 "deep/keep.bak.txt"]:
+        tree.make(name)
+    status, out, _ = run_to_file([KV_ZAPR, "-P", tree.dos + "\\*.BAK"])
+    assert status == 0, out
+    assert b"Number of file(s) DELETED           3" in out
+    assert files_left(tree) == ["deep/keep.bak.txt", "keep.txt"]
+
+
+def test_a_file_swapped_between_the_prompt_and_del_is_refused(tree):
+    tree.make("report.bak", b"confirmed")
+    session = ConsoleSession([KV_ZAPR, tree.dos + "\\*.BAK"])
+    assert session.wait_for(PROMPT), session.text()
+    # Another file takes the name while the question stands.
+    os.rename(tree.path("report.bak"), tree.path("moved.txt"))
+    tree.make("report.bak", b"another")
+    session.send("y")
+    status = session.finish()
+    with open(tree.path("report.bak"), "rb") as f:
+        assert f.read() == b"another"
+    assert os.path.exists(tree.path("moved.txt"))
+    assert status == 1, session.text()
+
+
+def test_a_link_swapped_in_between_the_prompt_and_del_is_refused(tree):
+    tree.make("report.bak", b"confirmed")
+    precious = tree.make("precious.txt", b"keep me")
+    session = ConsoleSession([KV_ZAPR, tree.dos + "\\*.BAK"])
+    assert session.wait_for(PROMPT), session.text()
+    os.remove(tree.path("report.bak"))
+    os.symlink(precious, tree.path("report.bak"))
+    session.send("y")
+    status = session.finish()
+    assert os.path.exists(precious)
+    with open(precious, "rb") as f:
+        assert f.read() == b"keep me"
+    assert status == 1, session.text()
+
+
+def test_the_root_of_the_system_drive_is_not_searched_without_prompts():
+    kept = os.path.join(PREFIX, "drive_c", "kv%05d.bak" % (os.getpid() % 100000))
+    with open(kept, "wb") as f:
+        f.write(b"x")
+    try:
+        name = os.path.basename(kept).upper()
+        status, out, _ = run_to_file([KV_ZAPR, "-P", "C:\\" + name])
+        assert os.path.exists(kept)
+        assert b"Root of the host not searched without prompts: C:\\" + name.encode() in out
+        assert status == 1
+    finally:
+        os.remove(kept)
+
+
+def comparable(text):
+    """The output with its line ends and elapsed seconds as every run has them."""
+    text = text.replace(b"\r\n", b"\n")
+    return re.sub(rb"(Elapsed Time +)\d+ Min +\d+ Sec", rb"\1M Min  S Sec", text)
+
+
+@needs_linux
+def test_the_usage_pages_are_the_linux_builds():
+    windows = run_to_file([KV_ZAPR])
+    linux = run_linux([LINUX_KV_ZAPR], None)
+    assert windows[0] == linux[0]
+    assert windows[1] == linux[1]
+
+
+@needs_linux
+@pytest.mark.parametrize("options", [["-P"], ["-P", "-T"], ["-Z"]], ids=["P", "P_T", "bad"])
+def test_the_report_and_status_are_the_linux_builds(tree, options):
+    # Names that are 8.3 already, so both builds see the same DOS names.
+    def lay_out():
+        for name in ["one.bak", "two.bak", "sub/three.bak", "keep.txt"]:
+            if not os.path.exists(tree.path(*name.split("/"))):
+                tree.make(name)
+    lay_out()
+    windows = run_to_file([KV_ZAPR] + options + [tree.dos + "\\*.BAK"])
+    lay_out()
+    linux = run_linux([LINUX_KV_ZAPR] + options + [tree.dos + "\\*.BAK"], tree.host)
+    assert windows[0] == linux[0]
+    assert comparable(windows[1]) == comparable(linux[1])
+    assert comparable(windows[2]) == comparable(linux[2])
