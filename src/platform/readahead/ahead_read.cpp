@@ -1,11 +1,11 @@
-// getdents64 on a descriptor from openat2: RESOLVE_BENEATH keeps the reader below the
-// walk's first directory, RESOLVE_NO_SYMLINKS and O_NOFOLLOW follow no link, and
-// RESOLVE_NO_XDEV crosses no mount (a mount point fails with EXDEV and is read no further).
+// The platform's directory reader on a descriptor from openat2: RESOLVE_BENEATH keeps the
+// reader below the walk's first directory, RESOLVE_NO_SYMLINKS and O_NOFOLLOW follow no
+// link, and RESOLVE_NO_XDEV crosses no mount (a mount point fails with EXDEV and is read
+// no further).
 #include "platform/readahead/ahead_read.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,14 +15,6 @@
 
 namespace {
 
-struct HostDirent {
-    std::uint64_t d_ino;
-    std::int64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
-};
-
 int open_beneath(int anchor_fd, const char *path) {
     open_how how;
     std::memset(&how, 0, sizeof how);
@@ -30,10 +22,6 @@ int open_beneath(int anchor_fd, const char *path) {
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
     return static_cast<int>(
         syscall(SYS_openat2, anchor_fd, path[0] == '\0' ? "." : path, &how, sizeof how));
-}
-
-bool is_dot(const char *name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // Keeps one subdirectory's name, while the block has room for it.
@@ -50,20 +38,6 @@ void keep(AheadWork *work, std::size_t *names_used, const char *name, std::size_
     ahead_key_of(kept, length, child.key);
 }
 
-void keep_subdirectories(AheadWork *work, long filled, std::size_t *names_used) {
-    for (long at = 0; at < filled;) {
-        const auto *record = reinterpret_cast<const HostDirent *>(work->buffer + at);
-        at += record->d_reclen;
-        if (record->d_type != DT_DIR || is_dot(record->d_name)) {
-            continue;
-        }
-        const std::size_t length = std::strlen(record->d_name);
-        if (length < ahead_name_room) {
-            keep(work, names_used, record->d_name, length);
-        }
-    }
-}
-
 } // namespace
 
 AheadReadResult ahead_read_directory(int anchor_fd, AheadWork *work) {
@@ -74,16 +48,14 @@ AheadReadResult ahead_read_directory(int anchor_fd, AheadWork *work) {
                : errno == ENOSYS                  ? ahead_read_unsupported
                                                   : ahead_read_done;
     }
+    // A reader of its own: the platform's shared one belongs to the walk's thread.
+    dir_reader_start(&work->reader, fd, dir_offset_at_start);
     std::size_t names_used = 0;
-    for (;;) {
-        const long filled = syscall(SYS_getdents64, fd, work->buffer, sizeof work->buffer);
-        if (filled < 0 && errno == EINTR) {
-            continue;
+    DirEntry entry;
+    while (dir_reader_next(&work->reader, &entry) == 1) {
+        if (entry.type == DT_DIR && !is_dot_entry(entry.name) && entry.length < ahead_name_room) {
+            keep(work, &names_used, entry.name, entry.length);
         }
-        if (filled <= 0) {
-            break;
-        }
-        keep_subdirectories(work, filled, &names_used);
     }
     close(fd);
     std::sort(work->children, work->children + work->count, ahead_child_before);

@@ -6,11 +6,12 @@
 #include <cstddef>
 
 #include "platform/readahead/ahead_tree.h"
+#include "platform/resolve/dir_reader.h"
 
 // What one reader needs for one directory, in one block of its own.
 constexpr std::size_t ahead_most_children = 1024;
 struct AheadWork {
-    alignas(8) char buffer[32768];
+    DirReader reader;
     AheadChild children[ahead_most_children];
     std::size_t count;
     char names[32768];
