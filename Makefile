@@ -27,7 +27,8 @@ PACKAGE_PACKAGES := dpkg-dev lintian devscripts binutils python3 python3-pytest
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 DEMO := build/demo
 
-.PHONY: run check test test-debug test-asan test-fuzz test-package test-windows package build \
+.PHONY: run check test test-debug test-asan test-fuzz test-package test-windows package \
+        package-windows build \
         bench clean deps-build deps-test deps-fuzz deps-package deps-bench
 
 # Installs the missing packages of the list $(1) when root, else says how.
@@ -94,37 +95,55 @@ test-fuzz: deps-fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --test-dir build/fuzz -j $(JOBS) --output-on-failure
 
-# The .deb from the release build, by CPack.
+# The .deb from the release build, by CPack, and the zip for Windows.
 package: build deps-package
 	rm -f build/release/kv-zapr_*.deb
 	cd build/release && cpack -G DEB
+	$(MAKE) package-windows
 
 # lintian, hardening, stripping, and the unpacked kv-zapr at work on a small tree.
 test-package: package
 	KV_DEB="$$(ls $(CURDIR)/build/release/kv-zapr_*.deb)" KV_RELEASE_BIN="$(CURDIR)/build/release/bin" \
+	  KV_WIN64_ZIP="$$(ls $(CURDIR)/build/windows-release/kv-zapr-*-win64.zip 2>/dev/null)" \
 	  /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/package
+
+# Installs the Windows build's packages when they are missing and this is root; where
+# they cannot be had, says why and ends the recipe's shell with status 0 (a skip).
+define windows_packages_or_skip
+missing=$$(for p in $(WINDOWS_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" != 0 ]; then \
+	    echo "Skipping the Windows build: not root, so cannot install: $$missing"; exit 0; \
+	  fi; \
+	  echo "Installing: $$missing"; \
+	  if ! { apt-get update -q && DEBIAN_FRONTEND=noninteractive \
+	         apt-get install -y -q --no-install-recommends $$missing; }; then \
+	    echo "Skipping the Windows build: apt-get could not install: $$missing"; exit 0; \
+	  fi; \
+	fi
+endef
 
 # The Windows programs and their tests under wine64, in a wine prefix of the build tree
 # kept warm for the run (tools/wine-session). Where the cross compiler or wine is missing
 # and cannot be installed, the tests are skipped and the reason said.
 test-windows:
-	@missing=$$(for p in $(WINDOWS_PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-	  done); \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" != 0 ]; then \
-	    echo "Skipping the Windows tests: not root, so cannot install: $$missing"; exit 0; \
-	  fi; \
-	  echo "Installing: $$missing"; \
-	  if ! { apt-get update -q && DEBIAN_FRONTEND=noninteractive \
-	         apt-get install -y -q --no-install-recommends $$missing; }; then \
-	    echo "Skipping the Windows tests: apt-get could not install: $$missing"; exit 0; \
-	  fi; \
-	fi; \
+	@$(windows_packages_or_skip); \
 	set -e; \
 	cmake --preset windows >/dev/null; \
 	cmake --build --preset windows -j $(JOBS); \
 	tools/wine-session $(CURDIR)/build/windows/wine-prefix ctest --preset windows -j $(JOBS)
+
+# The zip for Windows, from the hardened Windows build (windows-release): both programs,
+# README, LICENSE and SHA256SUMS. Skipped, with the reason, where the cross compiler
+# cannot be installed.
+package-windows:
+	@$(windows_packages_or_skip); \
+	set -e; \
+	rm -f build/windows-release/kv-zapr-*-win64.zip; \
+	cmake --preset windows-release >/dev/null; \
+	cmake --build --preset windows-release -j $(JOBS) --target kv_win64_zip
 
 # kv-zapr against find and fd on the release build (see bench/README.md); BENCH_ARGS are
 # bench/run's own (--quick, --rows 1,3).
