@@ -490,3 +490,24 @@ def test_no_path_reaches_into_a_trash(tmp_path, drive):
     top = os.path.join(drive, f".Trash-{UID}")
     assert os.listdir(os.path.join(top, "files")) == ["A.TXT"]
     assert os.listdir(os.path.join(top, "info")) == ["A.TXT.trashinfo"]
+
+
+def test_deletions_side_by_side_keep_every_file_with_its_own_record(tmp_path, drive):
+    count = 24
+    make_files(drive, {f"D{i:02d}/SAME.TXT": b"file %d" % i for i in range(count)})
+    env = sentry_env(tmp_path, drive)
+    children = [subprocess.Popen([KV_COMMAND, "/C", f"DEL A:\\D{i:02d}\\SAME.TXT"],
+                                 env=dict(os.environ, DOSDRIVES=f"A={drive}", DOSSENTRY="A",
+                                          XDG_DATA_HOME=env["XDG_DATA_HOME"]),
+                                 stdout=subprocess.DEVNULL) for i in range(count)]
+    assert [child.wait(timeout=60) for child in children] == [0] * count
+    trash = trash_of(tmp_path)
+    names = os.listdir(trash / "files")
+    assert len(names) == count and sorted(os.listdir(trash / "info")) == sorted(
+        n + ".trashinfo" for n in names)
+    # Each record names the directory its own file came from.
+    for name in names:
+        record = (trash / "info" / (name + ".trashinfo")).read_text()
+        origin = re.search(r"X-KV-ZAPR-DosPath=A:\\D(\d\d)\\SAME\.TXT", record).group(1)
+        assert (trash / "files" / name).read_bytes() == b"file %d" % int(origin)
+        assert f"Path={drive}/D{origin}/SAME.TXT\n" in record
