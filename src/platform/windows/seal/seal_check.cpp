@@ -3,7 +3,7 @@
 // the one its .kv_seal section holds in the file.
 #include "platform/dos.h"
 #include "platform/windows/seal/pe_layout.h"
-#include "platform/windows/seal/sha256.h"
+#include "platform/windows/seal/pe_digest.h"
 
 #include <cstring>
 

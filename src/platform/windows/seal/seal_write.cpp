@@ -3,7 +3,7 @@
 // Sealing a sealed file again writes the same digest, since the seal counts as zeros.
 #include "platform/seal.h"
 #include "platform/windows/seal/pe_layout.h"
-#include "platform/windows/seal/sha256.h"
+#include "platform/windows/seal/pe_digest.h"
 
 #include <cstdio>
 #include <cstdlib>

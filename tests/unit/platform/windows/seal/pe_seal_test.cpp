@@ -14,7 +14,7 @@
 
 #include "platform/dos.h"
 #include "platform/seal.h"
-#include "platform/windows/seal/sha256.h"
+#include "platform/windows/seal/pe_digest.h"
 
 namespace {
 
