@@ -5,6 +5,7 @@ message after a deletion still reaches standard output, and the terminal's mode 
 
 import os
 import re
+import resource
 import shutil
 import subprocess
 import time
@@ -12,7 +13,8 @@ import time
 import pytest
 
 from support.interpreters import build_recorder, script
-from support.programs import KV_COMMAND, KV_ZAPR, bound, zapr
+from support.nobody import as_nobody, need_root, open_tree, reachable
+from support.programs import KV_COMMAND, KV_ZAPR, bound, run, zapr
 from support.pty_session import (answer_every_prompt, child_of, in_bash_with_stty, quick,
                                  read_mark)
 from support.report import lines_after, prompts, status_told, totals
@@ -350,3 +352,31 @@ def test_environment_too_large_for_the_interpreter_is_told_once(tree, pty_sessio
     assert re.search(re.escape(told) + rb"\S+kv-command: Environment too large", s.raw)
     asked = len(prompts(s.raw))
     assert asked > 1 and s.raw.count(UNABLE.replace(b"\n", b"\r\n")) == asked
+
+
+def test_no_process_left_for_the_interpreter_is_told_once(tmp_path):
+    """Run as nobody with room for no process but its own, kv-zapr cannot start the
+    interpreter however often it tries: each file is "Unable to delete", the reason is told
+    once, as a start without memory, and nothing is deleted."""
+    need_root()
+    place = open_tree()
+    try:
+        drive = os.path.join(place, "A")
+        os.makedirs(os.path.join(place, "C"))
+        os.makedirs(drive)
+        for name in (b"ONE.BAK", b"TWO.BAK"):
+            put_file(drive, name)
+
+        def nobody_with_one_process():
+            as_nobody()
+            resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+
+        result = run([reachable(KV_ZAPR), "-P", "A:\\*.BAK"], preexec_fn=nobody_with_one_process,
+                     drives={"A": drive, "C": os.path.join(place, "C")}, cwd=place, timeout=60)
+        assert lines_after(result.stdout, UNABLE) == [b"A:\\ONE.BAK", b"A:\\TWO.BAK"]
+        told = [line for line in result.stderr.split(b"\n") if b"cannot start" in line]
+        assert len(told) == 1 and told[0].endswith(b": Not enough memory"), result.stderr
+        assert sorted(os.listdir(drive)) == ["ONE.BAK", "TWO.BAK"]
+        assert result.returncode == 1
+    finally:
+        shutil.rmtree(place, ignore_errors=True)
