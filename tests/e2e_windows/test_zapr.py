@@ -142,3 +142,21 @@ def test_the_report_and_status_are_the_linux_builds(tree, options):
     assert windows[0] == linux[0]
     assert comparable(windows[1]) == comparable(linux[1])
     assert comparable(windows[2]) == comparable(linux[2])
+
+
+@pytest.mark.parametrize("key", [b"\x1bOQ", b"\x1b[1;5Q", b"\x1bq", b"\x1b[24~"],
+                         ids=["F2", "Ctrl_F2", "Alt_Q", "F12"])
+def test_a_cursor_or_function_key_is_no_answer_at_a_prompt(tree, key):
+    # Wine's console turns the terminal's sequence into the key's event; the key map gives
+    # it as 0 and a scan code, which the prompt passes over as the Linux build's does. Each
+    # sequence holds a Q: taken as bytes, it would end the run unasked.
+    tree.make("ask.bak")
+    session = ConsoleSession([KV_ZAPR, tree.dos + "\\*.BAK"], columns=200)
+    assert session.wait_for(PROMPT), session.text()
+    session.send(key)
+    session.pump(1.0)
+    assert os.path.exists(tree.path("ask.bak"))
+    assert "DELETED" not in session.text()
+    session.send("y")
+    assert session.finish() == 0
+    assert not os.path.exists(tree.path("ask.bak"))
