@@ -160,3 +160,22 @@ def test_a_cursor_or_function_key_is_no_answer_at_a_prompt(tree, key):
     session.send("y")
     assert session.finish() == 0
     assert not os.path.exists(tree.path("ask.bak"))
+
+
+@needs_linux
+def test_ctrl_c_at_a_prompt_ends_the_run_as_on_linux(tree):
+    # The prompt's read echoes, so Ctrl-C is Ctrl-Break there: wine hands it to the
+    # console's control handler, and the run ends with the Linux build's words and status.
+    outcomes = []
+    for linux_root in [None, os.path.join(PREFIX, "drive_c")]:
+        tree.make("ask.bak") if not os.path.exists(tree.path("ask.bak")) else None
+        program = KV_ZAPR if linux_root is None else LINUX_KV_ZAPR
+        session = ConsoleSession([program, tree.dos + "\\*.BAK"], columns=200,
+                                 linux_root=linux_root)
+        assert session.wait_for(PROMPT), session.text()
+        session.send(b"\x03")
+        status = session.finish()
+        outcomes.append((status, session.text().split(PROMPT, 1)[1].strip()))
+        assert os.path.exists(tree.path("ask.bak"))
+    assert "Control-Break pressed" in outcomes[0][1]
+    assert outcomes[0] == outcomes[1]

@@ -81,12 +81,20 @@ def run_linux(argv, drive_root, timeout=30):
 
 
 class ConsoleSession:
-    """A Windows program in a pseudo-terminal: wine's console drawn on a pyte screen."""
+    """A Windows program in a pseudo-terminal: wine's console drawn on a pyte screen,
+    which answers what a terminal is asked. With linux_root, the Linux build's program
+    instead, its C: mapped onto that tree, for the same run to be held against."""
 
-    def __init__(self, argv, columns=80, lines=25, **env):
+    def __init__(self, argv, columns=80, lines=25, linux_root=None, **env):
         self.screen = pyte.Screen(columns, lines)
         self.stream = pyte.ByteStream(self.screen)
-        self.child = pexpect.spawn(WINE, argv, env=wine_env(TERM="xterm", **env),
+        if linux_root is None:
+            program, words, environment = WINE, argv, wine_env(TERM="xterm", **env)
+        else:
+            environment = {k: v for k, v in os.environ.items() if not k.startswith(("DOS", "KV_"))}
+            environment.update(TERM="xterm", DOSDRIVES="C=" + linux_root, **env)
+            program, words = argv[0], argv[1:]
+        self.child = pexpect.spawn(program, words, env=environment,
                                    dimensions=(lines, columns), echo=False)
         self.screen.write_process_input = self.child.send
         self.raw = b""
