@@ -179,3 +179,32 @@ def test_ctrl_c_at_a_prompt_ends_the_run_as_on_linux(tree):
         assert os.path.exists(tree.path("ask.bak"))
     assert "Control-Break pressed" in outcomes[0][1]
     assert outcomes[0] == outcomes[1]
+
+
+def usage_screens(program, linux_root):
+    """Each screen the usage pages show on a terminal, a key pressed at each; the status."""
+    session = ConsoleSession([program], linux_root=linux_root)
+    screens = []
+    for _ in range(8):
+        if not session.wait_for("PRESS ANY KEY", 10):
+            break
+        end = time.monotonic() + 1
+        while time.monotonic() < end and session.pump(0.1):
+            pass
+        screens.append(session.text())
+        session.send("x")
+        # The next page once the screen is other than this one.
+        end = time.monotonic() + 10
+        while session.text() == screens[-1] and time.monotonic() < end and session.pump(0.1):
+            pass
+    status = session.finish()
+    screens.append(session.text())
+    return status, screens
+
+
+@needs_linux
+def test_the_usage_pages_on_the_console_are_the_linux_builds():
+    windows = usage_screens(KV_ZAPR, None)
+    linux = usage_screens(LINUX_KV_ZAPR, os.path.join(PREFIX, "drive_c"))
+    assert len(windows[1]) > 2
+    assert windows == linux
