@@ -4,6 +4,7 @@ trees; a directory swapped, replaced by a link or removed while the readers are 
 the walk is refused or told as without them; Q and Ctrl-C end the run at once."""
 
 import os
+import re
 import shutil
 
 import pytest
@@ -14,6 +15,12 @@ from support.trees import drives_of, make_tree, on_drive
 
 SETTINGS = ("ON", "OFF")
 READER = "kv-read-ahead"
+# The one line of a run that may differ between two runs of the same walk.
+ELAPSED = re.compile(rb"Elapsed Time +\d+ Min +\d+ Sec")
+
+
+def timeless(text):
+    return ELAPSED.sub(b"Elapsed Time", text)
 
 
 def two_readers_possible():
@@ -66,7 +73,7 @@ def run_with(tmp_path, setting, files, args, keys):
     os.makedirs(drive)
     make_tree(drive, files)
     result = zapr(*args, input=keys, DOSREADAHEAD=setting, **on_drive(drive))
-    return result.returncode, result.stdout, left_over(drive)
+    return result.returncode, timeless(result.stdout), left_over(drive)
 
 
 @pytest.mark.parametrize("shape", sorted(TREES))
@@ -142,7 +149,7 @@ def test_a_tree_changed_while_the_readers_are_ahead_is_refused_as_without_them(p
                             "n" * 10) for s in SETTINGS}
     status, text, readers, left = runs["ON"]
     assert status == runs["OFF"][0]
-    assert text == runs["OFF"][1]
+    assert timeless(text) == timeless(runs["OFF"][1])
     assert left == runs["OFF"][3]
     assert b"Directory changed, not searched: A:\\W\\S005\\*.BAK" in text
     # Nothing is offered from the directory put in S005's place, through the link put in
@@ -164,7 +171,8 @@ def test_q_and_ctrl_c_end_the_run_at_once_with_the_readers(pty_session, tmp_path
         runs[setting] = prompted_run(pty_session, tmp_path, setting,
                                      lambda session, w: session.send(key), b"")
     status, text, readers, left = runs["ON"]
-    assert (status, text, left) == (runs["OFF"][0], runs["OFF"][1], runs["OFF"][3])
+    assert (status, timeless(text), left) == (runs["OFF"][0], timeless(runs["OFF"][1]),
+                                              runs["OFF"][3])
     assert b"S000" not in text
     if told is None:
         assert ends_with_report(text, 0, 0, 1)
@@ -206,4 +214,4 @@ def run_limited(tmp_path, setting, files, descriptors):
     make_tree(drive, files)
     result = zapr("-V", "-P", "A:\\*.BAK", input=None, DOSREADAHEAD=setting,
                   preexec_fn=limited_to(descriptors), **on_drive(drive))
-    return result.returncode, result.stdout, left_over(drive)
+    return result.returncode, timeless(result.stdout), left_over(drive)
