@@ -208,3 +208,23 @@ def test_the_usage_pages_on_the_console_are_the_linux_builds():
     linux = usage_screens(LINUX_KV_ZAPR, os.path.join(PREFIX, "drive_c"))
     assert len(windows[1]) > 2
     assert windows == linux
+
+
+@pytest.mark.parametrize("value,fault", [("kv-command.exe", "not a full path"),
+                                         ("C:\\no\\such\\kv-command.exe", "no such program")],
+                         ids=["relative", "missing"])
+def test_a_bad_interpreter_setting_ends_the_run_before_it_searches(tree, value, fault):
+    path = tree.make("x.bak")
+    status, out, err = run_to_file([KV_ZAPR, "-P", tree.dos + "\\*.BAK"], DOSCOMSPEC=value)
+    assert status == 1
+    assert err == b"KV-ZAPR: DOSCOMSPEC: " + fault.encode() + b"\n"
+    assert os.path.exists(path)
+
+
+def test_windows_comspec_is_never_the_interpreter(tree):
+    # cmd.exe is what COMSPEC names on Windows; the file goes by kv-command.exe all the same.
+    path = tree.make("x.bak")
+    status, out, _ = run_to_file([KV_ZAPR, "-P", tree.dos + "\\*.BAK"],
+                                 COMSPEC="C:\\no\\such\\cmd.exe")
+    assert status == 0, out
+    assert not os.path.exists(path)
