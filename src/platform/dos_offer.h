@@ -38,6 +38,7 @@ enum DosOfferState : int {
     offer_none = 0,      // no identity: the deletion is refused
     offer_sound = 1,     // the identity tells this file from any made after the offer
     offer_unsettled = 2, // its status changed too lately for its stamps to tell: refused
+    offer_denied = 3,    // the host would not let the file be reached: refused
 };
 
 struct DosOffer {
@@ -61,6 +62,7 @@ enum DosDeletion : int {
     deletion_not_run = 3,   // no hand-over could be made, or the interpreter did not start
     deletion_ran = 4,       // the interpreter ran (dos_last_command_exit) and the file stayed
     deletion_unseen = 5,    // whether the file went could not be told
+    deletion_denied = 6,    // the host would not let the file be reached: DEL not run
 };
 
 // DEL of the offered file through the interpreter that COMSPEC names, the command's

@@ -131,6 +131,8 @@ int delete_file_via_shell(const char *dir, const char *name, const FindRecord &r
         return failed(delete_ran);
     case deletion_unseen:
         return failed(delete_unseen);
+    case deletion_denied:
+        return failed(delete_denied);
     }
     return failed(delete_unseen);
 }

@@ -32,5 +32,6 @@ enum DeleteFailure {
     delete_not_run,      // the interpreter could not be started or awaited
     delete_ran,          // the interpreter ran (dos_last_command_exit tells how it ended)
     delete_unseen,       // the file could not be looked for afterwards
+    delete_denied,       // the host would not let the file be reached
 };
 DeleteFailure last_delete_failure();

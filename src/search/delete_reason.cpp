@@ -59,6 +59,9 @@ void describe_delete_failure(DeleteFailure failure, int exit_code, char out[dele
     case delete_unseen:
         put(out, "its directory could not be read after DEL");
         return;
+    case delete_denied:
+        put(out, dos_error_text(dos_access_denied));
+        return;
     case delete_ran:
         describe_exit(exit_code, out);
         return;

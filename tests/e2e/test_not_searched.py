@@ -12,7 +12,7 @@ import pytest
 from support.nobody import as_nobody, need_root, open_tree, reachable
 from support.programs import KV_ZAPR, run, zapr
 from support.report import lines_after, totals
-from support.texts import CLOSING, FULL_PATH
+from support.texts import CLOSING, FULL_PATH, UNABLE
 from support.dos_names import INVISIBLE
 from support.trees import make_tree, manifest, on_drive
 
@@ -72,10 +72,11 @@ def test_too_many_open_files(drive):
     assert result.returncode == 1
 
 
-@pytest.fixture
-def locked_tree():
-    """An open tree A with F.BAK, LOCKED\\G.BAK (LOCKED mode 000, so nobody cannot read
-    it) and OPEN\\H.BAK; the copies of the programs that nobody can run."""
+@pytest.fixture(params=[0o000, 0o444], ids=["mode_000", "readable_not_enterable"])
+def locked_tree(request):
+    """An open tree A with F.BAK, LOCKED\\G.BAK and OPEN\\H.BAK; LOCKED of mode 000, so
+    nobody cannot read it, or of mode 444, so nobody can read its names but reach none of
+    its entries; the copies of the programs that nobody can run."""
     need_root()
     place = open_tree()
     root = os.path.join(place, "A")
@@ -83,7 +84,7 @@ def locked_tree():
     os.mkdir(os.path.join(place, "C"))
     for d, _, _ in os.walk(place):
         os.chmod(d, 0o777)
-    os.chmod(os.path.join(root, "LOCKED"), 0)
+    os.chmod(os.path.join(root, "LOCKED"), request.param)
     try:
         yield root
     finally:
@@ -95,10 +96,18 @@ def locked_tree():
     ("A:\\LOCKED\\*.BAK", "A:\\LOCKED\\*.BAK", []),
     ("A:\\*.BAK", "A:\\LOCKED\\*.BAK", ["F.BAK", "OPEN/H.BAK"]),
 ], ids=["mask_inside", "walk_meets_it"])
-def test_a_directory_the_user_may_not_read(locked_tree, mask, told, deleted):
+def test_a_directory_the_user_may_not_read(locked_tree, request, mask, told, deleted):
+    """A directory the user may read but not enter is listed where the listing trusts the
+    entries' own types (a queued subdirectory): then its file is what cannot be reached,
+    and is told as such; everywhere else the directory is what is told."""
     result = run([reachable(KV_ZAPR), "-P", mask], preexec_fn=as_nobody,
                  **on_drive(locked_tree))
-    assert lines_after(result.stdout, ACCESS_DENIED) == [told.encode()], result.stdout
+    names_only = "readable_not_enterable" in request.node.name and mask == "A:\\*.BAK"
+    if names_only:
+        assert lines_after(result.stdout, UNABLE) == [b"A:\\LOCKED\\G.BAK"], result.stdout
+        assert b"A:\\LOCKED\\G.BAK: Access denied" in result.stderr
+    else:
+        assert lines_after(result.stdout, ACCESS_DENIED) == [told.encode()], result.stdout
     for name in deleted:
         assert not os.path.exists(os.path.join(locked_tree, name)), name
     os.chmod(os.path.join(locked_tree, "LOCKED"), 0o755)

@@ -45,6 +45,9 @@ DosDeletion dos_delete_offered(const char *command, const char *dos_path,
     if (offer->state == offer_unsettled) {
         return deletion_unsettled;
     }
+    if (offer->state == offer_denied) {
+        return deletion_denied;
+    }
     if (offer->state != offer_sound || std::strlen(dos_path) >= sizeof full ||
         dos_full_path_text(dos_path, full, sizeof full) != 0 || !names_record_entry(record, full)) {
         return deletion_changed;

@@ -138,7 +138,10 @@ int dos_find_offer(const FindRecord *record, DosOffer *offer) {
     int held = -1;
     if (dir_fd < 0 ||
         identity_here(dir_fd, host_name, &offer->identity, &file_system, &held) != 0) {
-        dos_errno = dos_file_not_found;
+        // A directory the user may read but not enter lists names it reaches no file of.
+        const bool denied = dir_fd >= 0 && (errno == EACCES || errno == EPERM);
+        offer->state = denied ? offer_denied : offer_none;
+        dos_errno = denied ? dos_access_denied : dos_file_not_found;
         return -1;
     }
     if (offer->identity.inode != entry->inode || offer->identity.kind != static_cast<std::uint32_t>(listed_kind(*entry))) {

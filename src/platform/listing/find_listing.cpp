@@ -144,9 +144,14 @@ int add_dot_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing)
     return add_entry(listing, "..", 2, parent, depth, listed_unique);
 }
 
-// The entry's facts as the listing needs them: true when known, false when the entry is
-// gone. A names-only listing asks the host only about what the directory does not tell.
-bool facts_of(const ReachedDir *dir, const DirEntry &entry, ListingDepth depth,
+// Whether an entry's facts could be had.
+enum FactsOutcome { facts_known, facts_entry_gone, facts_denied };
+
+// The entry's facts as the listing needs them. A names-only listing asks the host only
+// about what the directory does not tell. An entry gone since it was read is no failure;
+// any other refusal (a directory the user may read but not enter) is the listing's, since
+// an entry left out in silence would be a file never offered and never told.
+FactsOutcome facts_of(const ReachedDir *dir, const DirEntry &entry, ListingDepth depth,
               ListingSight *sight, struct statx *status, EntryFacts *facts) {
     const bool names_only = depth == listing_names_only;
     if (names_only && entry.type != DT_UNKNOWN &&
@@ -154,11 +159,11 @@ bool facts_of(const ReachedDir *dir, const DirEntry &entry, ListingDepth depth,
         const bool mount = entry.type == DT_DIR &&
                            listing_sight_mount_point(sight, entry.name, entry.length);
         *facts = {static_cast<mode_t>(DTTOIF(entry.type)), entry.inode, mount, nullptr};
-        return true;
+        return facts_known;
     }
     const unsigned fields = names_only ? directory_fields : host_stat_fields;
     if (statx(dir->fd, entry.name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, fields, status) != 0) {
-        return false;
+        return errno == ENOENT ? facts_entry_gone : facts_denied;
     }
     const mode_t type = status->stx_mode & S_IFMT;
     const bool mount =
@@ -170,7 +175,7 @@ bool facts_of(const ReachedDir *dir, const DirEntry &entry, ListingDepth depth,
         listing_sight_settle_files(sight, entry.inode, status->stx_ino);
     }
     *facts = {type, status->stx_ino, mount, names_only ? nullptr : status};
-    return true;
+    return facts_known;
 }
 
 int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
@@ -205,10 +210,19 @@ int read_entries(const ReachedDir *dir, ListingDepth depth, Listing *listing) {
         if (entry.name[0] == '.' && entry.name[1] == '\0') {
             listing->self_inode = entry.inode;
         }
+        if (is_dot_entry(entry.name)) {
+            continue;
+        }
         struct statx status;
         EntryFacts facts;
-        if (is_dot_entry(entry.name) || !facts_of(dir, entry, depth, &sight, &status, &facts)) {
-            continue; // gone since it was read: nothing to list
+        const FactsOutcome known = facts_of(dir, entry, depth, &sight, &status, &facts);
+        if (known == facts_denied) {
+            dos_errno = resolve_error_of(errno);
+            result = -1;
+            break;
+        }
+        if (known == facts_entry_gone) {
+            continue; // nothing to list
         }
         char short_name[dos_name_room];
         const bool has_short =

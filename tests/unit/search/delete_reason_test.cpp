@@ -19,6 +19,7 @@ const ReasonCase reason_cases[] = {
     {delete_path_refused, -1, "Path too long"},
     {delete_not_run, -1, "the command interpreter could not start"},
     {delete_unseen, 0, "its directory could not be read after DEL"},
+    {delete_denied, 0, "Access denied"},
     {delete_ran, 0, "still there after DEL"},
     {delete_ran, -1, "the command interpreter ended abnormally"},
     {delete_ran, 1, "the command interpreter refused the command"},
