@@ -9,6 +9,7 @@ import signal
 import time
 
 import pyte
+import pytest
 
 from support.interpreters import script
 from support.programs import KV_COMMAND, KV_ZAPR, zapr
@@ -94,3 +95,40 @@ def test_a_list_only_run_shows_what_it_listed(pty_session, drive):
     plain = DRAWN.sub(b"", s.raw).replace(WIPED, b"")
     assert [line.rstrip() for line in s.screen.display] == screen_of(plain)
     assert totals(screen_text(plain)) == (0, 2000, 2200)
+
+
+
+def wiped_after_last_line(raw):
+    last = max(match.end() for match in DRAWN.finditer(raw))
+    return WIPED in raw[last:]
+
+
+def wiped_before_second_line(raw):
+    """Whether raw takes the line down before it draws it a second time (the first may be a
+    draw already on its way when the signal came)."""
+    wipe = raw.find(WIPED)
+    draws = [match.start() for match in DRAWN.finditer(raw)]
+    return wipe >= 0 and (len(draws) < 2 or wipe < draws[1])
+
+
+@pytest.mark.parametrize("signal_number", [signal.SIGTERM, signal.SIGHUP, signal.SIGINT,
+                                           signal.SIGTSTP])
+def test_a_signal_that_ends_or_stops_the_run_takes_the_line_down(pty_session, tmp_path, drive,
+                                                                 signal_number):
+    # A run without prompts never sets the terminal: its line of progress must still go.
+    make_tree(drive, FILES + [f"X{i}.BAK" for i in range(10)])
+    s = pty_session([KV_ZAPR, "-P", "A:\\*.BAK"], drives=drives_of(drive),
+                    COMSPEC=slow_interpreter(tmp_path))
+    assert s.wait_until(lambda: DRAWN.search(s.raw), timeout=30), s.raw
+    sent_at = len(s.raw)
+    os.kill(s.child.pid, signal_number)
+    if signal_number == signal.SIGTSTP:
+        # No shell holds the job, so the stop passes at once, once the line is down; the
+        # next line of progress is drawn again.
+        assert s.finish(timeout=60) == 0
+        assert wiped_before_second_line(s.raw[sent_at:]), s.raw[sent_at:]
+        assert totals(screen_text(DRAWN.sub(b"", s.raw).replace(WIPED, b""))) == (15, 1, 2)
+        return
+    s.finish(timeout=30)
+    assert wiped_after_last_line(s.raw), s.raw[-300:]
+    assert b"subdirectories searched" not in "\n".join(s.screen.display).encode()

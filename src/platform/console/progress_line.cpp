@@ -2,7 +2,9 @@
 // behind that text: whatever is written next continues it as if the line had never been
 // there. IND and RI (ESC D, ESC M) move a line down and up in the same column, scrolling
 // at the bottom, where a line break would lose the column; DECSC and DECRC (ESC 7, ESC 8)
-// keep the cursor's place while the line is drawn or wiped.
+// keep the cursor's place while the line is drawn or wiped. A signal that ends or stops
+// the program takes the line down too (the terminal's hand-back does), and none comes in
+// the middle of a draw or a wipe, whose half would leave the cursor on the line.
 #include "platform/console.h"
 
 #include <csignal>
@@ -14,6 +16,7 @@
 #include "platform/console/host_io.h"
 #include "platform/console/progress_line.h"
 #include "platform/console/shown_text.h"
+#include "platform/console/terminal.h"
 
 namespace {
 
@@ -58,6 +61,31 @@ void put(const char *text, std::size_t length) {
     host_write_all(STDOUT_FILENO, text, length);
 }
 
+// Every signal held off while the line's escape sequences are written; async-signal-safe.
+struct HeldSignals {
+    sigset_t before;
+};
+
+void hold_signals(HeldSignals *held) {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &held->before);
+}
+
+void release_signals(const HeldSignals *held) {
+    sigprocmask(SIG_SETMASK, &held->before, nullptr);
+}
+
+// A run without prompts may never set the terminal, which is what arms the handlers that
+// give it back: the first line drawn arms them, so no end or stop leaves the line behind.
+void guard_signals_once() {
+    static bool guarded = false;
+    if (!guarded) {
+        guarded = true;
+        term_guard_signals();
+    }
+}
+
 } // namespace
 
 bool con_progress_possible() {
@@ -80,10 +108,14 @@ void con_show_progress(const char *text) {
     length = cut_to(line, length, usable_columns());
     static const char lead[] = "\x1b" "D" "\x1b" "M" "\x1b" "7" "\x1b" "D" "\r";
     static const char tail[] = "\x1b[K" "\x1b" "8";
+    guard_signals_once();
+    HeldSignals held;
+    hold_signals(&held);
     put(lead, sizeof lead - 1);
     put(line, length);
     put(tail, sizeof tail - 1);
     shown = 1;
+    release_signals(&held);
 }
 
 void con_take_down_progress() {
@@ -94,7 +126,10 @@ void progress_take_down() {
     if (shown == 0) {
         return;
     }
+    HeldSignals held;
+    hold_signals(&held);
     shown = 0;
     static const char wipe[] = "\x1b" "7" "\x1b" "D" "\r" "\x1b[K" "\x1b" "8";
     put(wipe, sizeof wipe - 1);
+    release_signals(&held);
 }

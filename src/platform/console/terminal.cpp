@@ -170,6 +170,7 @@ void term_write(const char *text, std::size_t length) {
 }
 
 void term_hand_back_now() {
+    progress_take_down();
     int fd = saved_fd;
     if (fd >= 0 && wanted_mode >= 0 && in_foreground(fd)) {
         if (pastes_marked != 0) {
@@ -191,6 +192,5 @@ void term_take_again_now() {
 }
 
 void con_restore_terminal() {
-    progress_take_down();
     term_hand_back_now();
 }

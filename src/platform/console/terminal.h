@@ -31,7 +31,8 @@ int term_take(int fd, TermMode mode);
 // Puts fd back as the program found it, for good.
 void term_give_back(int fd);
 
-// Async-signal-safe: gives the terminal back (before a stop or an end) and takes it again
+// Async-signal-safe: takes the line of progress down and gives the terminal back (before a
+// stop or an end), and takes the terminal again
 // (after a stop), each only while the program is in the terminal's foreground, so that a
 // shell that holds the terminal meanwhile keeps its own mode.
 void term_hand_back_now();
