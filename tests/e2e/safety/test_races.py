@@ -8,6 +8,7 @@ import os
 import random
 import shutil
 import threading
+import time
 
 import pytest
 
@@ -211,6 +212,7 @@ def test_file_swapped_for_a_link_or_a_directory(tmp_path, filler):
         return 1
 
     flip = [0]
+    rng = random.Random(179)
 
     def swap():
         flip[0] += 1
@@ -219,6 +221,11 @@ def test_file_swapped_for_a_link_or_a_directory(tmp_path, filler):
                 exchange(name, link if flip[0] % 2 else folder)
             except FileNotFoundError:
                 pass  # the run took one of them: the test puts it back between runs
+        # Swaps back to back leave a name in place for microseconds, less than a run takes
+        # from listing to deletion, so no run could ever delete; a pause now and then
+        # leaves each name in place long enough to be taken, and so both outcomes come.
+        if rng.random() < 0.2:
+            time.sleep(rng.random() * 0.005)
 
     restore()
     swapper = Loop(swap)
