@@ -79,7 +79,7 @@ int main(int argc, char **argv) {
     if (const char *text = help_word_text(argc, argv); text != nullptr) {
         con_printf("%s", text);
         con_flush();
-        return 0;
+        return con_write_failures() > 0 ? 1 : 0;
     }
     if (dos_start_drives(drives_from_starter, "KV-COMMAND") != 0) {
         return 1; // the one line on standard error says why; nothing was deleted

@@ -4,8 +4,12 @@
 // The standard streams at the start, before anything else opens a file: each of
 // descriptors 0 to 2 that is closed gets the null device (1 read-only, so that every write
 // to a closed standard output fails and is told), so no file opened later takes its
-// number. The program's name leads the line that tells a failed write.
+// number. The program's name leads the line that tells a failed write, and a program that
+// started its streams so ends with status 1 rather than 0 when any write failed, the
+// last block's at the exit included (con_exit_status).
 void con_start_streams(const char *program_name);
+// The status an exit with `status` ends with, by the rule above.
+int con_exit_status(int status);
 
 // Standard output: written out at once when it is a character device, buffered in
 // 512-byte blocks otherwise. con_printf answers the count written or -1; con_flush writes

@@ -161,3 +161,25 @@ def test_pages_nobody_can_see_wait_for_no_key(drive, argv, program):
         os.close(keyboard)
     assert told(err, program) == [b"No space left on device"]
     assert child.returncode == 1
+
+
+# Output that all fits the last block is written only as the program ends, after its
+# status was decided; the words that end at once write theirs there too.
+@pytest.mark.parametrize("program, words", [
+    (b"KV-ZAPR", ["-L", "A:\\*.BAK"]), (b"KV-ZAPR", ["--help"]), (b"KV-ZAPR", ["--version"]),
+    (b"KV-COMMAND", ["--help"]), (b"KV-COMMAND", ["--version"])])
+@pytest.mark.parametrize("where", ["full", "closed"])
+def test_output_written_only_at_the_end_that_fails_makes_status_1(drive, program, words,
+                                                                  where):
+    make_tree(drive, FILES)
+    run_it = zapr if program == b"KV-ZAPR" else command
+    if where == "closed":
+        result = run_it(*words, input=None, preexec_fn=close_fd(1), **on_drive(drive))
+        reason = b"Bad file descriptor"
+    else:
+        with open("/dev/full", "wb") as full:
+            result = run_it(*words, input=None, stdout=full, **on_drive(drive))
+        reason = b"No space left on device"
+    assert told(result.stderr, program) == [reason]
+    assert result.returncode == 1
+    assert left(drive) == FILES

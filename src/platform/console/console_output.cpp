@@ -33,6 +33,7 @@ std::size_t block_used = 0;
 const char *program_name = "KV-ZAPR";
 unsigned write_failures = 0;
 bool output_broken = false;
+bool streams_started = false;
 
 int put_error(const char *text, std::size_t length);
 int format_to(int (*put)(const char *, std::size_t), const char *format, ...);
@@ -187,6 +188,7 @@ void fill_closed(int fd, int flags) {
 
 void con_start_streams(const char *name) {
     program_name = name;
+    streams_started = true;
     fill_closed(STDIN_FILENO, O_RDONLY);
     fill_closed(STDOUT_FILENO, O_RDONLY);
     fill_closed(STDERR_FILENO, O_WRONLY);
@@ -215,4 +217,8 @@ int con_flush() {
 
 unsigned con_write_failures() {
     return write_failures;
+}
+
+int con_exit_status(int status) {
+    return status == 0 && streams_started && write_failures > 0 ? 1 : status;
 }

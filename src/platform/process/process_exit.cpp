@@ -30,7 +30,9 @@ void dos_exit(int status) {
     con_flush();
     std::fflush(nullptr);
     con_restore_terminal();
-    _exit(status);
+    // The last block is written only now, after the status was decided: text lost here
+    // or by a handler is a failure as much as any written before.
+    _exit(con_exit_status(status));
 }
 
 void dos_abort() {
