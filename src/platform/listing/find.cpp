@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/common/find_record.h"
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
 #include "platform/listing/dir_watch.h"
@@ -24,21 +25,10 @@ namespace {
 // which entry to delete instead of reading it all again; a smaller one it reads quickly.
 constexpr std::uint64_t watched_dir_bytes = 64 * 1024;
 
-constexpr unsigned char record_mark[4] = {'K', 'V', 'F', 'R'};
 constexpr int always_listed = attr_read_only | attr_archive;
 
 OpenFind *open_finds = nullptr;
 std::uint32_t last_serial = 0;
-
-void put_u32(unsigned char *at, std::uint32_t value) {
-    std::memcpy(at, &value, sizeof value);
-}
-
-std::uint32_t get_u32(const unsigned char *at) {
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 
 void release(OpenFind *find) {
     for (OpenFind **link = &open_finds; *link != nullptr; link = &(*link)->next) {
@@ -68,17 +58,8 @@ bool wanted(const OpenFind *find, const ListedEntry &entry) {
     return fcb_matches(find->pattern, name);
 }
 
-void fill_record(const OpenFind *find, const ListedEntry &entry, std::size_t next,
-                 FindRecord *record) {
-    std::memset(record->reserved, 0, sizeof record->reserved);
-    std::memcpy(record->reserved, record_mark, sizeof record_mark);
-    put_u32(record->reserved + 4, find->serial);
-    put_u32(record->reserved + 8, static_cast<std::uint32_t>(next));
-    record->attribute = entry.attribute;
-    record->time = entry.time;
-    record->date = entry.date;
-    record->size = entry.size;
-    std::memcpy(record->name, entry.dos_name, sizeof record->name);
+FoundEntry found(const ListedEntry &entry) {
+    return {entry.attribute, entry.time, entry.date, entry.size, entry.dos_name};
 }
 
 // A listed DOS name's length, from the NULs that pad it to its room: the first zero byte
@@ -114,9 +95,8 @@ int report_from(OpenFind *find, std::size_t position, FindFileFilter take, const
         if (!wanted(find, entry)) {
             continue;
         }
-        if (take == nullptr || (entry.attribute & attr_directory) != 0 ||
-            take(entry.dos_name, listed_name_length(entry), context)) {
-            fill_record(find, entry, i + 1, record);
+        if (find_take_reports(take, context, found(entry), listed_name_length(entry))) {
+            find_record_report(record, find->serial, i + 1, found(entry));
             return 0;
         }
         ++*passed;
@@ -127,7 +107,7 @@ int report_from(OpenFind *find, std::size_t position, FindFileFilter take, const
             return -1;
         }
     }
-    std::memset(record->reserved, 0, sizeof record->reserved);
+    find_record_end(record);
     release(find);
     dos_errno = dos_no_more_files;
     return -1;
@@ -336,12 +316,12 @@ int dos_find_next_taking(FindRecord *record, FindFileFilter take, const void *co
         dos_errno = dos_no_more_files;
         return -1;
     }
-    return report_from(find, get_u32(record->reserved + 8), take, context, passed, record);
+    return report_from(find, find_record_next(record), take, context, passed, record);
 }
 
 int dos_find_host_name(const FindRecord *record, FoundHostName *out) {
     const OpenFind *find = find_open_of(record);
-    const std::size_t next = find == nullptr ? 0 : get_u32(record->reserved + 8);
+    const std::size_t next = find == nullptr ? 0 : find_record_next(record);
     if (next == 0 || next > find->listing.count) {
         dos_errno = dos_no_more_files;
         return -1;
@@ -364,10 +344,10 @@ int dos_find_host_dir(const FindRecord *record, const char **host_dir) {
 }
 
 OpenFind *find_open_of(const FindRecord *record) {
-    if (std::memcmp(record->reserved, record_mark, sizeof record_mark) != 0) {
+    std::uint32_t serial = 0;
+    if (!find_record_serial(record, &serial)) {
         return nullptr;
     }
-    const std::uint32_t serial = get_u32(record->reserved + 4);
     for (OpenFind *find = open_finds; find != nullptr; find = find->next) {
         if (find->serial == serial) {
             return find;
@@ -378,7 +358,7 @@ OpenFind *find_open_of(const FindRecord *record) {
 
 const ListedEntry *find_entry_of(const FindRecord *record, const OpenFind **find) {
     *find = find_open_of(record);
-    const std::uint32_t next = get_u32(record->reserved + 8);
+    const std::size_t next = find_record_next(record);
     if (*find == nullptr || next == 0 || next > (*find)->listing.count) {
         return nullptr;
     }

@@ -3,6 +3,7 @@
 // find next walks that listing from the position kept in the caller's record, so
 // deletions made meanwhile change nothing in what comes back. The directory's handle is
 // kept while the listing is open, for the checks a deletion makes on what was reported.
+#include "platform/common/find_record.h"
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
 #include "platform/windows/listing/dos_dirs.h"
@@ -15,21 +16,10 @@
 
 namespace {
 
-constexpr unsigned char record_mark[4] = {'K', 'V', 'F', 'W'};
 constexpr int always_listed = attr_read_only | attr_archive;
 
 OpenFind *open_finds = nullptr;
 std::uint32_t last_serial = 0;
-
-void put_u32(unsigned char *at, std::uint32_t value) {
-    std::memcpy(at, &value, sizeof value);
-}
-
-std::uint32_t get_u32(const unsigned char *at) {
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 
 void release(OpenFind *find) {
     for (OpenFind **link = &open_finds; *link != nullptr; link = &(*link)->next) {
@@ -54,17 +44,8 @@ bool wanted(const OpenFind *find, const WindowsEntry &entry) {
     return fcb_matches(find->pattern, name);
 }
 
-void fill_record(const OpenFind *find, const WindowsEntry &entry, std::size_t next,
-                 FindRecord *record) {
-    std::memset(record->reserved, 0, sizeof record->reserved);
-    std::memcpy(record->reserved, record_mark, sizeof record_mark);
-    put_u32(record->reserved + 4, find->serial);
-    put_u32(record->reserved + 8, static_cast<std::uint32_t>(next));
-    record->attribute = entry.attribute;
-    record->time = entry.time;
-    record->date = entry.date;
-    record->size = entry.size;
-    std::memcpy(record->name, entry.dos_name, sizeof record->name);
+FoundEntry found(const WindowsEntry &entry) {
+    return {entry.attribute, entry.time, entry.date, entry.size, entry.dos_name};
 }
 
 // Reports the first wanted entry from position on; at the end the listing is released.
@@ -78,9 +59,8 @@ int report_from(OpenFind *find, std::size_t position, FindFileFilter take, const
         if (!wanted(find, entry)) {
             continue;
         }
-        if (take == nullptr || (entry.attribute & attr_directory) != 0 ||
-            take(entry.dos_name, std::strlen(entry.dos_name), context)) {
-            fill_record(find, entry, i + 1, record);
+        if (find_take_reports(take, context, found(entry), std::strlen(entry.dos_name))) {
+            find_record_report(record, find->serial, i + 1, found(entry));
             return 0;
         }
         ++*passed;
@@ -91,7 +71,7 @@ int report_from(OpenFind *find, std::size_t position, FindFileFilter take, const
             return -1;
         }
     }
-    std::memset(record->reserved, 0, sizeof record->reserved);
+    find_record_end(record);
     release(find);
     dos_errno = dos_no_more_files;
     return -1;
@@ -160,10 +140,10 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
 } // namespace
 
 OpenFind *find_open_of(const FindRecord *record) {
-    if (std::memcmp(record->reserved, record_mark, sizeof record_mark) != 0) {
+    std::uint32_t serial = 0;
+    if (!find_record_serial(record, &serial)) {
         return nullptr;
     }
-    const std::uint32_t serial = get_u32(record->reserved + 4);
     for (OpenFind *find = open_finds; find != nullptr; find = find->next) {
         if (find->serial == serial) {
             return find;
@@ -174,7 +154,7 @@ OpenFind *find_open_of(const FindRecord *record) {
 
 const WindowsEntry *find_entry_of(const FindRecord *record, const OpenFind **find) {
     const OpenFind *open = find_open_of(record);
-    const std::uint32_t next = get_u32(record->reserved + 8);
+    const std::size_t next = find_record_next(record);
     if (open == nullptr || next == 0 || next > open->listing.count) {
         return nullptr;
     }
@@ -203,7 +183,7 @@ int dos_find_next_taking(FindRecord *record, FindFileFilter take, const void *co
         dos_errno = dos_no_more_files;
         return -1;
     }
-    return report_from(find, get_u32(record->reserved + 8), take, context, passed, record);
+    return report_from(find, find_record_next(record), take, context, passed, record);
 }
 
 int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
