@@ -17,8 +17,9 @@ from support.pty_session import answer_every_prompt
 from support.report import screen_text, totals
 from support.trees import drives_of, exists, make_tree
 
-# The line drawn (below the text, the cursor kept) and wiped.
-DRAWN = re.compile(rb"\x1bD\x1bM\x1b7\x1bD\r([^\x1b]*)\x1b\[K\x1b8")
+# The line drawn (below the text, the cursor kept, autowrap off while it is written) and
+# wiped.
+DRAWN = re.compile(rb"\x1bD\x1bM\x1b7\x1bD\r\x1b\[\?7l([^\x1b]*)\x1b\[K\x1b\[\?7h\x1b8")
 WIPED = b"\x1b7\x1bD\r\x1b[K\x1b8"
 FILES = ["A.BAK", "SUB/B.BAK", "SUB/C.BAK", "SUB/DEEP/D.BAK", "E.BAK", "KEEP.TXT"]
 
@@ -132,3 +133,22 @@ def test_a_signal_that_ends_or_stops_the_run_takes_the_line_down(pty_session, tm
     s.finish(timeout=30)
     assert wiped_after_last_line(s.raw), s.raw[-300:]
     assert b"subdirectories searched" not in "\n".join(s.screen.display).encode()
+
+
+
+def test_a_line_of_wide_characters_never_takes_a_second_row(pty_session, tmp_path, drive):
+    # A DOS path of double-width characters fills more columns than it has characters: a
+    # line cut by characters wrapped, and its wipe left the second row on the screen.
+    deep = "/".join(["日本"] * 9)
+    make_tree(drive, [deep + "/%s.BAK" % name for name in "ABCD"])
+    s = pty_session([KV_ZAPR, "-P", "A:\\*.BAK"], drives=drives_of(drive),
+                    COMSPEC=slow_interpreter(tmp_path))
+    assert s.finish(timeout=60) == 0
+    drawn = [match.group(1).decode() for match in DRAWN.finditer(s.raw)]
+    assert any(line.count("日本") == 9 for line in drawn), drawn
+    # Each line drawn, then wiped: the screen is the text's alone at every wipe.
+    at = 0
+    while (wipe := s.raw.find(WIPED, at)) >= 0:
+        at = wipe + len(WIPED)
+        assert screen_of(s.raw[:at]) == screen_of(DRAWN.sub(b"", s.raw[:at]).replace(WIPED, b""))
+    assert totals(screen_text(DRAWN.sub(b"", s.raw).replace(WIPED, b""))) == (4, 0, 9)

@@ -106,8 +106,10 @@ void con_show_progress(const char *text) {
     std::memcpy(line, text, length);
     con_show_as_text(line, length);
     length = cut_to(line, length, usable_columns());
-    static const char lead[] = "\x1b" "D" "\x1b" "M" "\x1b" "7" "\x1b" "D" "\r";
-    static const char tail[] = "\x1b[K" "\x1b" "8";
+    // Autowrap is off while the line is written: cut by characters, a line of wide ones
+    // fills more columns than it has, and a wrapped tail would outlive the wipe.
+    static const char lead[] = "\x1b" "D" "\x1b" "M" "\x1b" "7" "\x1b" "D" "\r" "\x1b[?7l";
+    static const char tail[] = "\x1b[K" "\x1b[?7h" "\x1b" "8";
     guard_signals_once();
     HeldSignals held;
     hold_signals(&held);
