@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t work_room = 1024;
 
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
-
 } // namespace
 
 int drive_current() {
@@ -75,40 +71,12 @@ int dos_full_path_text(const char *path, char *out, std::size_t size) {
         dos_errno = dos_invalid_drive;
         return -1;
     }
-    char work[work_room];
-    work[0] = static_cast<char>('A' + drive);
-    work[1] = ':';
-    work[2] = '\0';
-    std::size_t at = 2;
-    if (!is_separator(rest[0])) {
-        char here[work_room];
-        if (host_drive_current_dir(drive, here, sizeof here) != 0) {
-            return -1;
-        }
-        const int error = path_apply_components(here, work, &at, sizeof work);
-        if (error != dos_ok) {
-            dos_errno = error;
-            return -1;
-        }
-    }
-    const int error = path_apply_components(rest, work, &at, sizeof work);
-    if (error != dos_ok) {
-        dos_errno = error;
+    char here[work_room];
+    here[0] = '\0';
+    if (!path_from_root(rest) && host_drive_current_dir(drive, here, sizeof here) != 0) {
         return -1;
     }
-    const std::size_t length = std::strlen(rest);
-    const bool trailing = at == 2 || (length > 0 && is_separator(rest[length - 1]));
-    if (trailing) {
-        work[at++] = '\\';
-        work[at] = '\0';
-    }
-    if (at + 1 > size) {
-        dos_errno = dos_path_too_long;
-        return -1;
-    }
-    std::memcpy(out, work, at + 1);
-    dos_upcase(out);
-    return 0;
+    return path_make_full(drive, here, rest, out, size);
 }
 
 char *dos_full_path(char *buffer, const char *path, std::size_t size) {
