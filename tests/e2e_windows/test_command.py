@@ -67,7 +67,7 @@ def test_a_stale_hand_over_is_refused_not_followed(tree):
     # is not deleted.
     path = tree.make("report.txt")
     dos = tree.dos + "\\REPORT.TXT"
-    got = run_to_file([KV_COMMAND, "/C", "DEL", dos], DOSDELETE=dos + "|1|2")
+    got = run_to_file([KV_COMMAND, "/C", "DEL", dos], DOSDELETE=dos + "|1|0|2|0")
     assert got[0] == 2, got
     assert os.path.exists(path)
     got = run_to_file([KV_COMMAND, "/C", "DEL", dos], DOSDELETE=dos + "|1|x")

@@ -50,14 +50,13 @@ int delete_by_handle(HANDLE handle) {
 }
 
 // Checks the open entry and deletes it through its handle.
-int check_and_delete(HANDLE entry, const DosIdentity *expected) {
+int check_and_delete(HANDLE entry, const HostIdentity *expected) {
     HandleFacts facts{};
     if (handle_facts(entry, &facts) != 0) {
         dos_errno = dos_access_denied;
         return -1;
     }
-    if (expected != nullptr && (facts.identity.device != expected->device ||
-                                facts.identity.inode != expected->inode)) {
+    if (expected != nullptr && !same_host_identity(facts.identity, *expected)) {
         dos_errno = dos_file_not_found;
         return -1;
     }
@@ -72,7 +71,7 @@ int check_and_delete(HANDLE entry, const DosIdentity *expected) {
 
 } // namespace
 
-int delete_entry(const char *dos_path, const DosIdentity *expected) {
+int delete_entry(const char *dos_path, const HostIdentity *expected) {
     char path[dos_max_path];
     if (std::strlen(dos_path) >= dos_max_path ||
         dos_full_path_text(dos_path, path, sizeof path) != 0) {
@@ -121,7 +120,7 @@ int dos_delete_file(const char *path) {
     if (std::strlen(path) >= dos_max_path || dos_full_path_text(path, full, sizeof full) != 0) {
         return delete_entry(path, nullptr);
     }
-    DosIdentity handed{};
+    HostIdentity handed{};
     const HandoverReading reading =
         handover_read(std::getenv("DOSDELETE"), full, &handed);
     if (reading == handover_malformed) {

@@ -27,13 +27,15 @@ bool read_number(const char **at, std::uint64_t *value) {
 
 } // namespace
 
-bool handover_write(const char *dos_path, const DosIdentity &entry, char *out, std::size_t room) {
-    const int length = std::snprintf(out, room, "%s%s|%" PRIu64 "|%" PRIu64, handover_variable,
-                                     dos_path, entry.device, entry.inode);
+bool handover_write(const char *dos_path, const HostIdentity &entry, char *out, std::size_t room) {
+    const int length = std::snprintf(out, room,
+                                     "%s%s|%" PRIu64 "|%" PRIu64 "|%" PRIu64 "|%" PRIu64,
+                                     handover_variable, dos_path, entry.volume, entry.id_high,
+                                     entry.id_low, entry.created);
     return length > 0 && static_cast<std::size_t>(length) < room;
 }
 
-HandoverReading handover_read(const char *value, const char *full_path, DosIdentity *out) {
+HandoverReading handover_read(const char *value, const char *full_path, HostIdentity *out) {
     if (value == nullptr) {
         return handover_absent;
     }
@@ -42,9 +44,11 @@ HandoverReading handover_read(const char *value, const char *full_path, DosIdent
         return handover_absent;
     }
     const char *at = value + length + 1;
-    DosIdentity identity{};
-    if (!read_number(&at, &identity.device) || *at++ != '|' ||
-        !read_number(&at, &identity.inode) || *at != '\0') {
+    HostIdentity identity{};
+    if (!read_number(&at, &identity.volume) || *at++ != '|' ||
+        !read_number(&at, &identity.id_high) || *at++ != '|' ||
+        !read_number(&at, &identity.id_low) || *at++ != '|' ||
+        !read_number(&at, &identity.created) || *at != '\0') {
         return handover_malformed;
     }
     *out = identity;

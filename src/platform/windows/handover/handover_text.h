@@ -1,15 +1,17 @@
 // The text of a deletion's hand-over on Windows, written and read here alone:
-// "DOSDELETE=DOS path|volume serial|file id", the numbers in decimal. The interpreter acts
+// "DOSDELETE=DOS path|volume serial|file id's high half|its low half|creation time", the
+// numbers in decimal, as HostIdentity holds them. The interpreter acts
 // on it only for the very DOS path it names, and only on the entry that bears that identity.
 #pragma once
 
 #include <cstddef>
 
 #include "platform/dos.h"
+#include "platform/windows/resolve/host_identity.h"
 
 // The environment entry for the entry identified at dos_path into out; false when it does
 // not fit.
-bool handover_write(const char *dos_path, const DosIdentity &entry, char *out, std::size_t room);
+bool handover_write(const char *dos_path, const HostIdentity &entry, char *out, std::size_t room);
 
 enum HandoverReading : int {
     handover_absent = 0,    // no entry, or one for another path
@@ -18,7 +20,7 @@ enum HandoverReading : int {
 };
 
 // Reads the variable's value (null when unset) for the full DOS path.
-HandoverReading handover_read(const char *value, const char *full_path, DosIdentity *out);
+HandoverReading handover_read(const char *value, const char *full_path, HostIdentity *out);
 
 // The variable's name, with its '='.
 constexpr char handover_variable[] = "DOSDELETE=";

@@ -1,6 +1,7 @@
 // The file offered for deletion, on Windows, and its DEL. The offer is the entry's identity
 // as the listing read it (the volume's serial and the file id, which on NTFS holds a
-// sequence number that tells a file from one made later in its record), fixed once the
+// sequence number that tells a file from one made later in its record; on FAT and exFAT
+// the creation time joins it), kept whole in the offer's handle bytes, fixed once the
 // entry is seen still there; the interpreter is handed that identity and deletes only the
 // file that bears it, checked on the handle it deletes through; the outcome is judged by
 // the name itself afterwards.
@@ -14,6 +15,21 @@
 #include <cstring>
 
 namespace {
+
+static_assert(sizeof(HostIdentity) <= dos_handle_room);
+
+void offer_put(DosOffer *offer, const HostIdentity &identity) {
+    offer->identity.device = identity.volume;
+    offer->identity.inode = identity.id_low;
+    std::memcpy(offer->identity.handle, &identity, sizeof identity);
+    offer->identity.handle_length = sizeof identity;
+}
+
+HostIdentity offered(const DosOffer &offer) {
+    HostIdentity identity{};
+    std::memcpy(&identity, offer.identity.handle, sizeof identity);
+    return identity;
+}
 
 char handover_text[dos_max_path + 64];
 
@@ -42,10 +58,7 @@ Bearing name_bearing(const FindRecord *record, const DosOffer &offer) {
     if (!read) {
         return bearing_unknown;
     }
-    return facts.identity.device == offer.identity.device &&
-                   facts.identity.inode == offer.identity.inode
-               ? bears_the_file
-               : bears_another;
+    return same_host_identity(facts.identity, offered(offer)) ? bears_the_file : bears_another;
 }
 
 } // namespace
@@ -59,8 +72,7 @@ int dos_find_offer(const FindRecord *record, DosOffer *offer) {
     if (entry == nullptr || !find_entry_unchanged(record)) {
         return -1;
     }
-    offer->identity.device = find->dir_identity.device;
-    offer->identity.inode = entry->file_id;
+    offer_put(offer, entry->identity);
     offer->identity.size = entry->size;
     offer->state = offer_sound;
     return 0;
@@ -76,7 +88,8 @@ DosDeletion dos_delete_offered(const char *command, const char *dos_path,
     if (offer->state == offer_unsettled) {
         return deletion_unsettled;
     }
-    if (offer->state != offer_sound || std::strlen(dos_path) >= sizeof full ||
+    if (offer->state != offer_sound || offer->identity.handle_length != sizeof(HostIdentity) ||
+        std::strlen(dos_path) >= sizeof full ||
         dos_full_path_text(dos_path, full, sizeof full) != 0 ||
         !find_names_entry(record, full)) {
         return deletion_changed;
@@ -85,8 +98,7 @@ DosDeletion dos_delete_offered(const char *command, const char *dos_path,
     if (!dos_find_dir_unchanged(record) || name_bearing(record, *offer) != bears_the_file) {
         return deletion_changed;
     }
-    const DosIdentity identity = {offer->identity.device, offer->identity.inode};
-    if (!handover_write(full, identity, handover_text, sizeof handover_text) ||
+    if (!handover_write(full, offered(*offer), handover_text, sizeof handover_text) ||
         dos_run_handed_delete(command, {handover_text, -1}) != 0) {
         return deletion_not_run;
     }

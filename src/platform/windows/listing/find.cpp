@@ -118,15 +118,16 @@ int find_first(const char *path, int attribute_mask, const DosIdentity *identity
         return -1;
     }
     // Checked on the handle that is listed next, so nothing can come in between.
-    if (identity != nullptr && (facts.identity.device != identity->device ||
-                                facts.identity.inode != identity->inode)) {
+    const DosIdentity listed = dos_identity_of(facts.identity);
+    if (identity != nullptr &&
+        (listed.device != identity->device || listed.inode != identity->inode)) {
         release(find);
         dos_errno = dos_directory_changed;
         return -1;
     }
     find->dir_identity = facts.identity;
     const bool root = std::strlen(find->dos_dir) == 3;
-    if (windows_listing_read(find->dir, root, &find->listing) != 0) {
+    if (windows_listing_read(find->dir, find->dir_identity, root, &find->listing) != 0) {
         release(find);
         return -1;
     }
@@ -189,11 +190,11 @@ int dos_find_next_taking(FindRecord *record, FindFileFilter take, const void *co
 int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
     const OpenFind *find = nullptr;
     const WindowsEntry *listed = find_entry_of(record, &find);
-    if (listed == nullptr) {
+    if (listed == nullptr || !listed->identity_known) {
         dos_errno = dos_no_more_files;
         return -1;
     }
-    *entry = {find->dir_identity.device, listed->file_id};
+    *entry = dos_identity_of(listed->identity);
     return 0;
 }
 

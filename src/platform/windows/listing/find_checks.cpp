@@ -18,8 +18,7 @@ bool dir_path_unchanged(const OpenFind &find) {
     }
     HandleFacts facts{};
     const bool same = handle_facts(now, &facts) == 0 &&
-                      facts.identity.device == find.dir_identity.device &&
-                      facts.identity.inode == find.dir_identity.inode;
+                      same_host_identity(facts.identity, find.dir_identity);
     CloseHandle(now);
     return same;
 }
@@ -41,7 +40,8 @@ bool dos_find_dir_unchanged(const FindRecord *record) {
 bool find_entry_unchanged(const FindRecord *record) {
     const OpenFind *find = nullptr;
     const WindowsEntry *entry = find_entry_of(record, &find);
-    if (entry == nullptr || entry->shared || !dir_path_unchanged(*find)) {
+    if (entry == nullptr || entry->shared || !entry->identity_known ||
+        !dir_path_unchanged(*find)) {
         return false;
     }
     HANDLE opened = INVALID_HANDLE_VALUE;
@@ -51,8 +51,7 @@ bool find_entry_unchanged(const FindRecord *record) {
     }
     HandleFacts facts{};
     const bool same = handle_facts(opened, &facts) == 0 &&
-                      facts.identity.device == find->dir_identity.device &&
-                      facts.identity.inode == entry->file_id &&
+                      same_host_identity(facts.identity, entry->identity) &&
                       ((facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                        !is_name_surrogate(facts.attributes, facts.reparse_tag)) ==
                           entry->directory_entry;

@@ -20,6 +20,9 @@ struct Reading {
     std::size_t bytes_used;
     std::size_t bytes_room;
     bool failed;
+    HANDLE dir;
+    HostIdentity dir_identity;
+    VolumeIds ids;
 };
 
 bool grow(void **block, std::size_t *room, std::size_t needed, std::size_t unit) {
@@ -55,6 +58,23 @@ void dos_time_of(std::uint64_t write_time, std::uint16_t *time, std::uint16_t *d
     *date = dos_date;
 }
 
+// The entry's identity, widened from the listed id as a handle's index is, or where the
+// listed id does not fit, asked of the entry's own handle.
+bool entry_identity(const Reading &reading, const HostEntry &host, HostIdentity *out) {
+    if (identity_from_listing(reading.dir_identity, reading.ids, host.file_id,
+                              host.creation_time, out)) {
+        return true;
+    }
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    if (open_relative(reading.dir, host.name, host.name_length, host_open_to_look, &opened) !=
+        host_opened) {
+        return false;
+    }
+    const bool read = handle_identity_as(opened, reading.ids, out) == 0;
+    CloseHandle(opened);
+    return read;
+}
+
 bool add_entry(const HostEntry &host, void *context) {
     auto *reading = static_cast<Reading *>(context);
     char bytes[256 * 3];
@@ -87,7 +107,7 @@ bool add_entry(const HostEntry &host, void *context) {
     entry.directory_entry = (entry.attribute & attr_directory) != 0;
     dos_time_of(host.write_time, &entry.time, &entry.date);
     entry.size = host.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(host.size);
-    entry.file_id = host.file_id;
+    entry.identity_known = entry_identity(*reading, host, &entry.identity);
     return true;
 }
 
@@ -111,8 +131,12 @@ void add_dot_entries(HANDLE dir, Reading *reading) {
 
 } // namespace
 
-int windows_listing_read(HANDLE dir, bool root, WindowsListing *listing) {
+int windows_listing_read(HANDLE dir, const HostIdentity &dir_identity, bool root,
+                         WindowsListing *listing) {
     Reading reading{};
+    reading.dir = dir;
+    reading.dir_identity = dir_identity;
+    reading.ids = volume_ids_of(dir);
     const std::size_t dots = root ? 0 : 2;
     if (!grow(reinterpret_cast<void **>(&reading.entries), &reading.room, 2, sizeof(WindowsEntry)) ||
         !grow(reinterpret_cast<void **>(&reading.bytes), &reading.bytes_room, 1, 1)) {

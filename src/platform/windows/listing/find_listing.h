@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_listing.h"
+#include "platform/windows/resolve/host_identity.h"
 
 struct WindowsEntry {
     char dos_name[dos_name_room];
@@ -18,7 +19,8 @@ struct WindowsEntry {
     std::uint16_t time;
     std::uint16_t date;
     std::uint32_t size;
-    std::uint64_t file_id;
+    HostIdentity identity; // as the listing took it; see identity_known
+    bool identity_known;   // false where neither the listing nor the entry's handle gave it
     bool directory_entry; // a directory, no link: one the walk may enter
     bool shared;          // another entry of the directory bears the same DOS name
 };
@@ -29,9 +31,11 @@ struct WindowsListing {
     char *bytes; // the host names' bytes
 };
 
-// Reads the directory open on dir whole, sorted by DOS name, with "." and ".." first
-// unless it is a drive's root: 0, or -1 with dos_errno set and nothing held.
-int windows_listing_read(HANDLE dir, bool root, WindowsListing *listing);
+// Reads the directory open on dir (whose identity is dir_identity) whole, sorted by DOS
+// name, with "." and ".." first unless it is a drive's root: 0, or -1 with dos_errno set
+// and nothing held.
+int windows_listing_read(HANDLE dir, const HostIdentity &dir_identity, bool root,
+                         WindowsListing *listing);
 void windows_listing_free(WindowsListing *listing);
 
 // A listing in progress; the record names it by its serial number, never by address, so
@@ -44,7 +48,7 @@ struct OpenFind {
     char dos_dir[dos_max_path]; // "X:\DIR\", with its trailing '\'
     char host_dir[1024];        // its host names below the root, '/' between
     HANDLE dir;
-    DosIdentity dir_identity;
+    HostIdentity dir_identity;
     WindowsListing listing;
 };
 

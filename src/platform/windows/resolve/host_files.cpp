@@ -49,6 +49,7 @@ int read_directory(HANDLE dir, HostEntryVisit each, void *context) {
                 (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? info->EaSize : 0;
             entry.file_id = static_cast<std::uint64_t>(info->FileId.QuadPart);
             entry.write_time = static_cast<std::uint64_t>(info->LastWriteTime.QuadPart);
+            entry.creation_time = static_cast<std::uint64_t>(info->CreationTime.QuadPart);
             entry.size = static_cast<std::uint64_t>(info->EndOfFile.QuadPart);
             const bool dot = entry.name_length == 1 && entry.name[0] == L'.';
             const bool dot_dot =
@@ -120,15 +121,11 @@ HANDLE open_drive_root(int drive) {
 
 int handle_facts(HANDLE handle, HandleFacts *out) {
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) ||
-        !GetFileInformationByHandle(handle, &info)) {
+        handle_identity(handle, &out->identity) != 0) {
         return -1;
     }
     out->attributes = tag.FileAttributes;
     out->reparse_tag = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? tag.ReparseTag : 0;
-    out->identity.device = info.dwVolumeSerialNumber;
-    out->identity.inode =
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return 0;
 }

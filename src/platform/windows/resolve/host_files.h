@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "platform/dos.h"
+#include "platform/windows/resolve/host_identity.h"
 
 // One entry of a directory as the volume lists it; the names point into the reading's
 // buffer and hold no terminator.
@@ -19,8 +20,9 @@ struct HostEntry {
     std::size_t short_length;
     DWORD attributes;
     DWORD reparse_tag; // 0 unless the entry is a reparse point
-    std::uint64_t file_id;
+    std::uint64_t file_id;    // the file index; listed_id_none where it does not fit
     std::uint64_t write_time; // FILETIME, 100 ns from 1601
+    std::uint64_t creation_time;
     std::uint64_t size;
 };
 
@@ -55,11 +57,11 @@ HostOpenResult open_relative(HANDLE dir, const wchar_t *name, std::size_t length
 // in it; INVALID_HANDLE_VALUE when the letter names no drive.
 HANDLE open_drive_root(int drive);
 
-// What an open handle is: its attributes, its reparse tag (0 for none) and its identity,
-// the volume's serial number and the file's id on it. 0, or -1 when they cannot be read.
+// What an open handle is: its attributes, its reparse tag (0 for none) and its identity
+// (handle_identity's). 0, or -1 when they cannot be read.
 struct HandleFacts {
     DWORD attributes;
     DWORD reparse_tag;
-    DosIdentity identity;
+    HostIdentity identity;
 };
 int handle_facts(HANDLE handle, HandleFacts *out);

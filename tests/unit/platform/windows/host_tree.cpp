@@ -52,7 +52,7 @@ void remove_tree(const std::wstring &dir) {
     RemoveDirectoryW(dir.c_str());
 }
 
-DosIdentity identity_of(const std::wstring &path) {
+HostIdentity identity_of(const std::wstring &path) {
     HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,

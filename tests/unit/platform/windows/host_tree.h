@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/windows/resolve/host_identity.h"
 
 // The text of a wide ASCII string; other characters as '?'.
 std::string narrow(const std::wstring &wide);
@@ -19,7 +20,7 @@ bool host_exists(const std::wstring &path);
 void remove_tree(const std::wstring &dir);
 
 // The identity of a host entry, as the platform's handle facts give it.
-DosIdentity identity_of(const std::wstring &path);
+HostIdentity identity_of(const std::wstring &path);
 
 // The last component of the host's short form of a path: the entry's DOS name where the
 // volume keeps a short name.

@@ -97,7 +97,7 @@ TEST(DeleteByHandleDrive, ALetterWithoutADriveIsAnInvalidDrive) {
 
 TEST_F(DeleteByHandle, DeletesOnlyWhileTheEntryIsTheOneIdentified) {
     make_file(host(L"report.txt"));
-    const DosIdentity confirmed = identity_of(host(L"report.txt"));
+    const HostIdentity confirmed = identity_of(host(L"report.txt"));
     // Swapped between the prompt and DEL: another file now bears the name.
     ASSERT_TRUE(MoveFileW(host(L"report.txt").c_str(), host(L"moved.txt").c_str()));
     make_file(host(L"report.txt"));
@@ -107,7 +107,7 @@ TEST_F(DeleteByHandle, DeletesOnlyWhileTheEntryIsTheOneIdentified) {
     EXPECT_TRUE(host_exists(host(L"report.txt")));
     EXPECT_TRUE(host_exists(host(L"moved.txt")));
     // The entry identified, under its own name, goes.
-    const DosIdentity now = identity_of(host(L"report.txt"));
+    const HostIdentity now = identity_of(host(L"report.txt"));
     EXPECT_EQ(delete_entry(dos("REPORT.TXT").c_str(), &now), 0);
     EXPECT_FALSE(host_exists(host(L"report.txt")));
 }

@@ -89,7 +89,7 @@ TEST_F(FindOnHost, TheIdentityFoundIsTheFilesAndGoesWithASwap) {
     ASSERT_EQ(dos_find_first(dos("TARGET.TXT").c_str(), 0, &record), 0);
     DosIdentity found{};
     ASSERT_EQ(dos_find_identity(&record, &found), 0);
-    const DosIdentity host_identity = identity_of(host(L"target.txt"));
+    const DosIdentity host_identity = dos_identity_of(identity_of(host(L"target.txt")));
     EXPECT_EQ(found.device, host_identity.device);
     EXPECT_EQ(found.inode, host_identity.inode);
     EXPECT_TRUE(dos_find_dir_unchanged(&record));
@@ -110,7 +110,7 @@ TEST_F(FindOnHost, TheIdentityFoundIsTheFilesAndGoesWithASwap) {
 TEST_F(FindOnHost, ADirectorySwappedInIsNotListedAsTheOneIdentified) {
     ASSERT_TRUE(CreateDirectoryW(host(L"queued").c_str(), nullptr));
     make_file(host(L"queued\\inside.txt"));
-    const DosIdentity listed = identity_of(host(L"queued"));
+    const DosIdentity listed = dos_identity_of(identity_of(host(L"queued")));
     FindRecord record{};
     ASSERT_EQ(dos_find_first_of(dos("QUEUED\\*.*").c_str(), 0, &listed, &record), 0);
     EXPECT_STREQ(record.name, "INSIDE.TXT");
