@@ -1,35 +1,13 @@
 // The ends of the program: exit with its handlers, and the abnormal end without them.
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/process/exit_handlers.h"
 #include "platform/console/host_io.h"
 
-#include <cstdio>
 #include <unistd.h>
 
-namespace {
-
-constexpr int most_handlers = 32;
-void (*exit_handlers[most_handlers])();
-int handler_count = 0;
-
-} // namespace
-
-int dos_atexit(void (*handler)()) {
-    if (handler_count == most_handlers) {
-        return -1;
-    }
-    exit_handlers[handler_count++] = handler;
-    return 0;
-}
-
 void dos_exit(int status) {
-    // Each handler is taken off before it runs, so an exit from inside one ends cleanly.
-    while (handler_count > 0) {
-        exit_handlers[--handler_count]();
-    }
-    con_flush();
-    std::fflush(nullptr);
-    con_restore_terminal();
+    exit_wind_down();
     // The last block is written only now, after the status was decided: text lost here
     // or by a handler is a failure as much as any written before.
     _exit(con_exit_status(status));

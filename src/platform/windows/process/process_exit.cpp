@@ -1,34 +1,11 @@
 // The ends of the program: exit with its handlers, and the abnormal end without them.
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/process/exit_handlers.h"
 #include "platform/windows/console/console_host.h"
 
-#include <cstdio>
-
-namespace {
-
-constexpr int most_handlers = 32;
-void (*exit_handlers[most_handlers])();
-int handler_count = 0;
-
-} // namespace
-
-int dos_atexit(void (*handler)()) {
-    if (handler_count == most_handlers) {
-        return -1;
-    }
-    exit_handlers[handler_count++] = handler;
-    return 0;
-}
-
 void dos_exit(int status) {
-    // Each handler is taken off before it runs, so an exit from inside one ends cleanly.
-    while (handler_count > 0) {
-        exit_handlers[--handler_count]();
-    }
-    con_flush();
-    std::fflush(nullptr);
-    con_restore_terminal();
+    exit_wind_down();
     ExitProcess(static_cast<UINT>(status));
 }
 
