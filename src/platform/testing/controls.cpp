@@ -87,15 +87,3 @@ void test_platform_forget_keys() {
 void test_platform_fail_dup_after(long successes) {
     test_state.dup_successes_left = successes;
 }
-
-// Takes one success from a countdown: false once it has run out (-1 never runs out).
-bool test_take_success(long &successes_left) {
-    if (successes_left < 0) {
-        return true;
-    }
-    if (successes_left == 0) {
-        return false;
-    }
-    --successes_left;
-    return true;
-}

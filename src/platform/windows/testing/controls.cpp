@@ -30,15 +30,3 @@ void test_platform_set_clock(std::int32_t milliseconds) {
 void test_platform_forget_keys() {
     keyboard_forget();
 }
-
-// Takes one success from a countdown: false once it has run out (-1 never runs out).
-bool test_take_success(long &successes_left) {
-    if (successes_left < 0) {
-        return true;
-    }
-    if (successes_left == 0) {
-        return false;
-    }
-    --successes_left;
-    return true;
-}
