@@ -104,3 +104,15 @@ def test_del_on_the_console_shows_its_message(tree):
     session = ConsoleSession([KV_COMMAND, "/C", "DEL", tree.dos + "\\GONE.TXT"])
     assert session.wait_for("File not found"), session.text()
     assert session.finish() == 2
+
+
+def test_a_command_in_one_pair_of_quotes_is_that_command(tree):
+    # As cmd.exe's /C takes it: "DEL X" is DEL X (wine quotes the one word with blanks).
+    path = tree.make("quoted.txt")
+    kept = tree.make("kept.txt")
+    got = run_to_file([KV_COMMAND, "/C", "DEL " + tree.dos + "\\QUOTED.TXT"])
+    assert got[0] == 0, got
+    assert not os.path.exists(path) and os.path.exists(kept)
+    got = run_to_file([KV_COMMAND, "/C", "DEL " + tree.dos + "\\*.TXT"])
+    assert got[:2] == (5, b"Access denied\n"), got
+    assert os.path.exists(kept)

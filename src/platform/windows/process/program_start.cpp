@@ -9,10 +9,11 @@
 namespace {
 
 // The arguments' bytes in one block, each ended by a zero, and the table of their starts.
-char **arguments_of(int count, const wchar_t *const *words) {
+// lengths: each word's, or null where each ends with a zero.
+char **arguments_of(int count, const wchar_t *const *words, const std::size_t *lengths) {
     std::size_t bytes = 0;
     for (int i = 0; i < count; ++i) {
-        bytes += std::wcslen(words[i]) * 3 + 1;
+        bytes += (lengths != nullptr ? lengths[i] : std::wcslen(words[i])) * 3 + 1;
     }
     auto *table = static_cast<char **>(
         std::malloc(sizeof(char *) * static_cast<std::size_t>(count + 1) + bytes));
@@ -21,7 +22,7 @@ char **arguments_of(int count, const wchar_t *const *words) {
     }
     char *at = reinterpret_cast<char *>(table + count + 1);
     for (int i = 0; i < count; ++i) {
-        const std::size_t length = std::wcslen(words[i]);
+        const std::size_t length = lengths != nullptr ? lengths[i] : std::wcslen(words[i]);
         const long used = wtf8_from_utf16(words[i], length, at, length * 3);
         table[i] = at;
         at += used < 0 ? 0 : used;
@@ -34,17 +35,19 @@ char **arguments_of(int count, const wchar_t *const *words) {
 } // namespace
 
 int program_start(int argc, wchar_t **argv, ArgumentsForm form) {
+    std::size_t tail_length = 0;
     const wchar_t *tail = form == arguments_command_tail && argc > 0
-                              ? command_tail(GetCommandLineW())
+                              ? command_tail(GetCommandLineW(), &tail_length)
                               : nullptr;
     char **arguments = nullptr;
     int count = argc;
     if (tail != nullptr) {
         const wchar_t *words[3] = {argv[0], L"/C", tail};
-        count = tail[0] == L'\0' ? 2 : 3;
-        arguments = arguments_of(count, words);
+        const std::size_t lengths[3] = {std::wcslen(argv[0]), 2, tail_length};
+        count = tail_length == 0 ? 2 : 3;
+        arguments = arguments_of(count, words, lengths);
     } else {
-        arguments = arguments_of(argc, argv);
+        arguments = arguments_of(argc, argv, nullptr);
     }
     if (arguments == nullptr) {
         return 1;

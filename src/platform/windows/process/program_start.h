@@ -5,6 +5,8 @@
 // Windows build names kv_program_main.
 #pragma once
 
+#include <cstddef>
+
 int kv_program_main(int argc, char **argv);
 
 enum ArgumentsForm {
@@ -16,5 +18,6 @@ enum ArgumentsForm {
 int program_start(int argc, wchar_t **argv, ArgumentsForm form);
 
 // The command after "/C" in a command line as Windows gives it (the program's name first,
-// quoted or not): its start, or null when the first word after the name is not /C.
-const wchar_t *command_tail(const wchar_t *line);
+// quoted or not): its start and its length in *length, or null when the first word after
+// the name is not /C.
+const wchar_t *command_tail(const wchar_t *line, std::size_t *length);

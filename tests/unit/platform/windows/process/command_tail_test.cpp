@@ -19,12 +19,13 @@ struct TailCase {
 class CommandTail : public testing::TestWithParam<TailCase> {};
 
 TEST_P(CommandTail, IsTheTextAfterTheSwitch) {
-    const wchar_t *tail = command_tail(GetParam().line);
+    std::size_t length = 0;
+    const wchar_t *tail = command_tail(GetParam().line, &length);
     if (GetParam().tail == nullptr) {
         EXPECT_EQ(tail, nullptr);
     } else {
         ASSERT_NE(tail, nullptr);
-        EXPECT_EQ(std::wstring(tail), std::wstring(GetParam().tail));
+        EXPECT_EQ(std::wstring(tail, length), std::wstring(GetParam().tail));
     }
 }
 
@@ -38,6 +39,14 @@ INSTANTIATE_TEST_SUITE_P(
         TailCase{"blanks and tabs kept inside", L"kv /C  DIR\tC:\\  /W", L"DIR\tC:\\  /W"},
         TailCase{"wildcards unexpanded", L"kv /C DEL *.*", L"DEL *.*"},
         TailCase{"nothing after the switch", L"kv /C", L""},
+        // As cmd.exe takes it: a command in one pair of quotes and no others is the command.
+        TailCase{"command in outer quotes", L"kv /C \"DEL C:\\A\\X.TXT\"", L"DEL C:\\A\\X.TXT"},
+        TailCase{"outer quotes with blanks kept", L"kv /C \"DIR  C:\\ \"", L"DIR  C:\\ "},
+        TailCase{"quotes inside too kept whole", L"kv /C \"DEL\" \"X.TXT\"",
+                 L"\"DEL\" \"X.TXT\""},
+        TailCase{"a quoted path alone kept", L"kv /C DEL \"X.TXT\"", L"DEL \"X.TXT\""},
+        TailCase{"one quote kept", L"kv /C \"DEL X.TXT", L"\"DEL X.TXT"},
+        TailCase{"a pair of quotes alone", L"kv /C \"\"", L""},
         TailCase{"no switch", L"kv --help", nullptr},
         TailCase{"another switch", L"kv /K DEL X", nullptr},
         TailCase{"switch run on", L"kv /CDEL X", nullptr},
