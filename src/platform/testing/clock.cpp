@@ -6,3 +6,8 @@
 std::int32_t dos_clock_ms() {
     return test_state.fixed_clock ? test_state.clock_ms : host_elapsed_ms();
 }
+
+void test_platform_set_clock(std::int32_t milliseconds) {
+    test_state.fixed_clock = true;
+    test_state.clock_ms = milliseconds;
+}

@@ -34,15 +34,6 @@ void test_platform_set_handed_watch_fd(int fd) {
     test_state.handed_watch_fd = fd;
 }
 
-void test_platform_fail_alloc_after(long successes) {
-    test_state.alloc_successes_left = successes;
-}
-
-void test_platform_set_clock(std::int32_t milliseconds) {
-    test_state.fixed_clock = true;
-    test_state.clock_ms = milliseconds;
-}
-
 void test_platform_before_child(void (*action)()) {
     test_state.before_child = action;
 }

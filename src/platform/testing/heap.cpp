@@ -15,3 +15,7 @@ void *dos_malloc(std::size_t size) {
 void dos_free(void *block) {
     std::free(block);
 }
+
+void test_platform_fail_alloc_after(long successes) {
+    test_state.alloc_successes_left = successes;
+}

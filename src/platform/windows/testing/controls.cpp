@@ -18,15 +18,6 @@ void test_platform_reset() {
     test_state.handed_watch_fd = 3;
 }
 
-void test_platform_fail_alloc_after(long successes) {
-    test_state.alloc_successes_left = successes;
-}
-
-void test_platform_set_clock(std::int32_t milliseconds) {
-    test_state.fixed_clock = true;
-    test_state.clock_ms = milliseconds;
-}
-
 void test_platform_forget_keys() {
     keyboard_forget();
 }
