@@ -14,7 +14,7 @@ import pytest
 from support.dos_names import dos_name
 from support.interpreters import script
 from support.programs import KV_COMMAND, command, zapr
-from support.report import lines_after, prompts, totals
+from support.report import asked, lines_after, prompts, totals
 from support.texts import UNABLE
 
 SHORT_NAME = "system.ntfs_dos_name"
@@ -245,3 +245,11 @@ def test_a_link_bears_its_own_name_not_its_targets_short_name(volume):
     assert result.returncode == 0
     assert not on_volume(volume, b"Quarterly Report.bak")
     assert os.path.islink(link)
+
+
+def test_each_real_short_name_is_asked_about_with_its_host_path(volume):
+    # A short name says no more of its file than an alias does: the prompt names the file.
+    bak = [path for path, _, kind in LAYOUT if kind == "file" and path.endswith(b".bak")]
+    result = zapr("A:\\*.BAK", input=b"n" * len(bak), **drives(volume))
+    assert sorted(asked(result.stdout)) == sorted((b"A:\\" + BEARS[p], p) for p in bak)
+    assert [p for p in bak if not on_volume(volume, p)] == []
