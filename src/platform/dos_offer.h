@@ -41,8 +41,17 @@ enum DosOfferState : int {
     offer_denied = 3,    // the host would not let the file be reached: refused
 };
 
+// When the DEL follows the offer: after a wait (a prompt), the name is looked at again
+// before the interpreter runs; at once (no prompt), the offer was that look. The
+// interpreter checks the directory and the identity again before its unlink either way.
+enum DosOfferWait : int {
+    offer_waited = 0,   // the default: looked at again before the DEL
+    offer_at_once = 1,  // the DEL follows the offer with nothing between
+};
+
 struct DosOffer {
     DosOfferState state;
+    DosOfferWait wait;
     DosFileIdentity identity;
     int held;       // a descriptor on the file itself, kept across its DEL; -1 for none
     int held_flags; // how its status is read: afresh on network and FUSE file systems

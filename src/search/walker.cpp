@@ -133,6 +133,7 @@ void ask_about_file(const FindRecord &record) {
 void delete_unasked(const FindRecord &record) {
     DosOffer offer;
     dos_find_offer(&record, &offer);
+    offer.wait = offer_at_once;
     delete_and_count(record, offer);
     dos_offer_release(&offer);
 }

@@ -53,7 +53,9 @@ DosDeletion dos_delete_offered(const char *command, const char *dos_path,
         return deletion_changed;
     }
     // Any interpreter deletes by name: it is run only while the name bears the file offered.
-    if (!dos_find_dir_unchanged(record) || offered_name_bearing(record, *offer) != bears_the_file) {
+    // An offer read just now with nothing between is that look already.
+    if (offer->wait != offer_at_once &&
+        (!dos_find_dir_unchanged(record) || offered_name_bearing(record, *offer) != bears_the_file)) {
         return deletion_changed;
     }
     int watch_fd = -1;

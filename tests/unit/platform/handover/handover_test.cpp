@@ -590,4 +590,46 @@ TEST_F(Handover, AFileMadeAnewSinceItsOfferIsRefusedThoughItBearsItsInodeNumber)
     EXPECT_FALSE(host_exists(dir + "/OLD.BAK"));
 }
 
+// A file put in the offered one's place between the offer and its DEL: after a wait the
+// program looks again and runs nothing; at once (no prompt between) the DEL runs, handed
+// the offered file's identity, not the new one's, and the interpreter refuses it.
+TEST_F(Handover, AFileReplacedAfterItsOfferIsNeverTheOneHandedOverOrDeleted) {
+    const std::string dir = small_dir() + "/swap";
+    make_dir(dir);
+    const std::string file = dir + "/S.BAK";
+    for (const DosOfferWait wait : {offer_waited, offer_at_once}) {
+        make_file(file, "offered");
+        FindRecord record_of_find;
+        ASSERT_EQ(dos_find_first("D:\\SMALL\\SWAP\\S.BAK", attr_hidden | attr_system,
+                                 &record_of_find),
+                  0);
+        DosOffer offer;
+        ASSERT_EQ(dos_find_offer(&record_of_find, &offer), 0);
+        offer.wait = wait;
+        const std::string offered = identity_text(file);
+        make_file(dir + "/NEW.TMP", "put in its place");
+        ASSERT_EQ(rename((dir + "/NEW.TMP").c_str(), file.c_str()), 0);
+        std::remove(record.c_str());
+        const DosDeletion outcome =
+            dos_delete_offered("DEL D:\\SMALL\\SWAP\\S.BAK", "D:\\SMALL\\SWAP\\S.BAK",
+                               &record_of_find, &offer);
+        dos_offer_release(&offer);
+        while (dos_find_next(&record_of_find) == 0) {
+        }
+        if (wait == offer_waited) {
+            EXPECT_EQ(outcome, deletion_changed);
+            EXPECT_FALSE(host_exists(record));
+            continue;
+        }
+        ASSERT_TRUE(host_exists(record)) << outcome;
+        const std::string handed = text_of(record);
+        EXPECT_NE(handed.find("|" + offered + "|"), std::string::npos) << handed;
+        EXPECT_EQ(handed.find(identity_text(file)), std::string::npos) << handed;
+        setenv("DOSDELETE", handed.c_str(), 1);
+        EXPECT_EQ(delete_outcome("D:\\SMALL\\SWAP\\S.BAK"), dos_file_not_found);
+        EXPECT_EQ(text_of(file), "put in its place");
+        std::remove(file.c_str());
+    }
+}
+
 } // namespace
