@@ -190,11 +190,14 @@ int dos_find_next_taking(FindRecord *record, FindFileFilter take, const void *co
 int dos_find_identity(const FindRecord *record, DosIdentity *entry) {
     const OpenFind *find = nullptr;
     const WindowsEntry *listed = find_entry_of(record, &find);
-    if (listed == nullptr || !listed->identity_known) {
+    if (listed == nullptr) {
         dos_errno = dos_no_more_files;
         return -1;
     }
-    *entry = dos_identity_of(listed->identity);
+    // An entry whose identity could not be had is given one no handle's is, so that a
+    // directory among them is told as changed rather than passed over unseen.
+    *entry = listed->identity_known ? dos_identity_of(listed->identity)
+                                    : DosIdentity{find->dir_identity.volume, listed_id_none};
     return 0;
 }
 
