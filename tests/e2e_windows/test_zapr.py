@@ -5,11 +5,14 @@ statuses are the Linux build's, byte for byte (line ends aside)."""
 
 import os
 import re
+import subprocess
+import tempfile
 import time
 
 import pytest
 
-from wine import (BIN_DIR, LINUX_BIN_DIR, PREFIX, ConsoleSession, run_linux, run_to_file)
+from wine import (BIN_DIR, KV_COMMAND, LINUX_BIN_DIR, PREFIX, WINE, ConsoleSession, run_linux,
+                  run_to_file, wine_env)
 
 KV_ZAPR = os.path.join(BIN_DIR, "kv-zapr.exe")
 LINUX_KV_ZAPR = os.path.join(LINUX_BIN_DIR, "kv-zapr")
@@ -228,3 +231,18 @@ def test_windows_comspec_is_never_the_interpreter(tree):
                                  COMSPEC="C:\\no\\such\\cmd.exe")
     assert status == 0, out
     assert not os.path.exists(path)
+
+
+@pytest.mark.parametrize("argv", [[KV_ZAPR, "--help"], [KV_ZAPR, "--version"],
+                                  [KV_COMMAND, "--version"]],
+                         ids=["zapr_help", "zapr_version", "command_version"])
+def test_output_lost_at_the_very_end_makes_status_1(argv):
+    """A short run's output goes out in one block at its exit: when that block cannot be
+    written, the run is no success, as on Linux."""
+    with open("/dev/full", "wb") as full, tempfile.TemporaryFile() as err:
+        status = subprocess.run([WINE] + argv, stdin=subprocess.DEVNULL, stdout=full,
+                                stderr=err, env=wine_env(), timeout=30).returncode
+        err.seek(0)
+        told = err.read()
+    assert b"cannot write standard output" in told
+    assert status == 1

@@ -20,6 +20,8 @@ OutputKind output_kind = output_undecided;
 const char *program_name = "KV-ZAPR";
 unsigned write_failures = 0;
 bool output_broken = false;
+// Only a program that started its streams ends with 1 for output it lost.
+bool streams_started = false;
 
 int put_error(const char *text, std::size_t length);
 
@@ -101,6 +103,7 @@ void fill_missing(DWORD standard_handle, DWORD access) {
 
 void con_start_streams(const char *name) {
     program_name = name;
+    streams_started = true;
     fill_missing(STD_INPUT_HANDLE, GENERIC_READ);
     fill_missing(STD_OUTPUT_HANDLE, GENERIC_READ);
     fill_missing(STD_ERROR_HANDLE, GENERIC_WRITE);
@@ -129,4 +132,8 @@ int con_flush() {
 
 unsigned con_write_failures() {
     return write_failures;
+}
+
+int con_exit_status(int status) {
+    return status == 0 && streams_started && write_failures > 0 ? 1 : status;
 }

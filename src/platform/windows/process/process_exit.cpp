@@ -6,7 +6,7 @@
 
 void dos_exit(int status) {
     exit_wind_down();
-    ExitProcess(static_cast<UINT>(status));
+    ExitProcess(static_cast<UINT>(con_exit_status(status)));
 }
 
 void dos_abort() {
