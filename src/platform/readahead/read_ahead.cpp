@@ -5,6 +5,7 @@
 // starts them again should it meet a directory the tree did not know.
 #include "platform/readahead/read_ahead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -345,7 +346,11 @@ void note_queued(const ReachedDir *dir, bool slow) {
     if (!ahead.root.known || dir->drive != ahead.root.drive) {
         return;
     }
-    ahead.root.slow_listings = slow ? ahead.root.slow_listings + 1 : 0;
+    // A quick listing takes one back rather than all: on a cold disk a block read for one
+    // directory often brings its neighbours' in too, and a streak that any quick one ended
+    // might never reach its count.
+    ahead.root.slow_listings =
+        slow ? ahead.root.slow_listings + 1 : std::max(ahead.root.slow_listings - 1, 0);
     std::size_t length = 0;
     const char *relative = below_root(dir->host_path, &length);
     if (relative == nullptr) {
