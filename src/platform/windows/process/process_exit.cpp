@@ -11,6 +11,7 @@ void dos_exit(int status) {
 
 void dos_abort() {
     con_flush();
+    con_take_down_progress();
     static const char message[] = "Abnormal program termination\r\n";
     console_write_all(STD_ERROR_HANDLE, message, sizeof message - 1);
     con_restore_terminal();
