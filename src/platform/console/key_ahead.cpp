@@ -2,7 +2,7 @@
 // interrupts whatever the handler's flags, and which a press that came just before it ends
 // too, so a Ctrl-Break reaches the program at once.
 #include "platform/console/key_ahead.h"
-#include "platform/process/interrupt_wait.h"
+#include "platform/interrupt_wait.h"
 
 #include <cerrno>
 #include <cstring>

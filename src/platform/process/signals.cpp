@@ -4,7 +4,7 @@
 // terminal back (terminal_signals.cpp).
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/process/interrupt_wait.h"
+#include "platform/interrupt_wait.h"
 #include "platform/process/signal_install.h"
 
 #include <cerrno>
