@@ -2,7 +2,7 @@
 
 namespace {
 
-void feed(void *state, const unsigned char *bytes, std::size_t length) {
+void add_to_hash(void *state, const unsigned char *bytes, std::size_t length) {
     seal_hash_add(static_cast<SealHash *>(state), bytes, length);
 }
 
@@ -12,7 +12,7 @@ int pe_seal_digest(const unsigned char *file, const PeSealLayout &layout,
                    unsigned char digest[pe_seal_digest_size]) {
     SealHash hash;
     seal_hash_start(&hash);
-    pe_seal_feed(file, layout, feed, &hash);
+    pe_seal_feed(file, layout, add_to_hash, &hash);
     seal_hash_finish(&hash, digest);
     return seal_hash_sound(&hash) ? 0 : -1;
 }
