@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/console/host_io.h"
 #include "platform/console/output_blocks.h"
+#include "platform/console/output_failures.h"
 #include "platform/console/output_format.h"
 
 #include <cerrno>
@@ -23,9 +24,7 @@ enum OutputKind { output_undecided, output_direct, output_blocks };
 
 OutputKind output_kind = output_undecided;
 const char *program_name = "KV-ZAPR";
-unsigned write_failures = 0;
 bool output_broken = false;
-bool streams_started = false;
 
 int put_error(const char *text, std::size_t length);
 
@@ -39,7 +38,7 @@ int write_output(const char *text, std::size_t length) {
         return 0;
     }
     const int error = errno;
-    if (write_failures++ == 0) {
+    if (output_failure_counted()) {
         con_format_to(put_error, "%s: cannot write standard output: %s\n", program_name,
                       std::strerror(error));
     }
@@ -89,7 +88,7 @@ void fill_closed(int fd, int flags) {
 
 void con_start_streams(const char *name) {
     program_name = name;
-    streams_started = true;
+    output_streams_started();
     fill_closed(STDIN_FILENO, O_RDONLY);
     fill_closed(STDOUT_FILENO, O_RDONLY);
     fill_closed(STDERR_FILENO, O_WRONLY);
@@ -114,12 +113,4 @@ int con_eprintf(const char *format, ...) {
 
 int con_flush() {
     return output_blocks_flush(write_output);
-}
-
-unsigned con_write_failures() {
-    return write_failures;
-}
-
-int con_exit_status(int status) {
-    return status == 0 && streams_started && write_failures > 0 ? 1 : status;
 }

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/console/output_blocks.h"
+#include "platform/console/output_failures.h"
 #include "platform/console/output_format.h"
 #include "platform/windows/console/console_host.h"
 
@@ -18,10 +19,7 @@ enum OutputKind { output_undecided, output_direct, output_blocks };
 
 OutputKind output_kind = output_undecided;
 const char *program_name = "KV-ZAPR";
-unsigned write_failures = 0;
 bool output_broken = false;
-// Only a program that started its streams ends with 1 for output it lost.
-bool streams_started = false;
 
 int put_error(const char *text, std::size_t length);
 
@@ -53,7 +51,7 @@ int write_output(const char *text, std::size_t length) {
         return 0;
     }
     const DWORD error = GetLastError();
-    if (write_failures++ == 0) {
+    if (output_failure_counted()) {
         con_format_to(put_error, "%s: cannot write standard output: %s\n", program_name,
                       reason_of(error));
     }
@@ -103,7 +101,7 @@ void fill_missing(DWORD standard_handle, DWORD access) {
 
 void con_start_streams(const char *name) {
     program_name = name;
-    streams_started = true;
+    output_streams_started();
     fill_missing(STD_INPUT_HANDLE, GENERIC_READ);
     fill_missing(STD_OUTPUT_HANDLE, GENERIC_READ);
     fill_missing(STD_ERROR_HANDLE, GENERIC_WRITE);
@@ -128,12 +126,4 @@ int con_eprintf(const char *format, ...) {
 
 int con_flush() {
     return output_blocks_flush(write_output);
-}
-
-unsigned con_write_failures() {
-    return write_failures;
-}
-
-int con_exit_status(int status) {
-    return status == 0 && streams_started && write_failures > 0 ? 1 : status;
 }
